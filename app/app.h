@@ -1,0 +1,95 @@
+#pragma once
+
+#include <GL/gl.h>
+
+#include <functional>
+#include <iosfwd>
+
+#include "app/frame_clock.h"
+#include "camera/camera.h"
+#include "camera/vec3.h"
+#include "realcamera/real_camera.h"
+#include "realcamera/track_box.h"
+
+// The application: one global instance owns the virtual camera, the tracker,
+// every setting and all per-frame state. Its constructor touches neither GL,
+// GLUT nor the webcam, so it may run during static initialisation.
+class App {
+public:
+    App();
+    virtual ~App();
+
+    // --- start-up, window and GL context -------------------------------------
+    void init();  // setup_gl, then the webcam (device 0)
+    void setup_gl();
+    void resize(int width, int height);
+
+    // --- one frame -------------------------------------------------------------
+    void display();                // the GLUT display callback: draw_frame, swap, report
+    void draw_frame(Millis now);   // everything up to, not including, the buffer swap
+    void draw_full_color_pass(Vec3 up);
+    void draw_anaglyph_passes(Vec3 up, Vec3 side);
+    void draw_model();
+    void draw_box();
+    void draw_table();
+    void draw_teapot();
+    void draw_camera_panel();
+    void poll_tracker(Millis now);
+
+    // --- input -----------------------------------------------------------------
+    void keyboard(unsigned char key, int x, int y);
+    void mouse(int button, int state, int x, int y);
+    void motion(int x, int y);
+    void menu(int value);
+    void toggle_animation();
+    void toggle_lighting();
+    void toggle_centered();
+    void calibrate();
+    void set_model(int value);
+    void set_draw_mode(int value);
+    void set_eye_filter(int value);
+    void set_camera_output(bool panel, bool scene);
+    void set_camera_filter(int value);
+
+    // Milliseconds now, raw as GLUT reports them (may wrap); tests hand in their own.
+    std::function<int()> m_elapsedMillis;
+    WrapFreeClock m_clock;
+    Millis now_millis() { return m_clock.widen(m_elapsedMillis()); }
+
+    // Where the informational lines (usage, fps, head offsets) and errors go.
+    std::ostream* m_out;
+    std::ostream* m_err;
+
+    Camera m_camera;
+    RealCamera m_realCamera;
+    int m_buttons = 0;  // bit n set while GLUT button n is held
+    int m_lastX = 0;
+    int m_lastY = 0;
+    Vec3 m_targetPos{0.0f, 0.0f, -5.0f};
+    Vec3 m_targetRot{0.0f, 0.0f, 0.0f};  // degrees
+    Vec3 m_pos{0.0f, 0.0f, -5.0f};
+    Vec3 m_rot{0.0f, 0.0f, 0.0f};
+    float m_posRate = 10.0f;  // per second
+    float m_rotRate = 10.0f;
+    int m_model = 0;  // 0 teapot, 1 box, 2 table
+    GLenum m_polygonMode = GL_LINE;
+    int m_eyeFilter = 0;  // 0 red/green, 1 red/cyan, 2 full colour
+    Millis m_lastTime = 0;        // ms: the previous frame, or set-up before the first
+    Millis m_nextCameraTime = 0;  // ms: the tracker is polled once a frame is later
+    Millis m_nextFpsTime = 0;     // ms: the fps line is written once a frame is later
+    float m_angle = 0.0f;         // degrees, kept in [0, 360)
+    int m_frames = 0;
+    bool m_animate = true;
+    bool m_lighting = true;
+    GLuint m_texture = 0;
+    bool m_cameraInScene = false;
+    bool m_cameraPanel = true;
+    bool m_centered = true;
+    int m_cameraFilter = 0;  // 0 frame, 1 cyan score, 2 red score
+    TrackBox m_cyan;
+    TrackBox m_red;
+    TrackBox m_glasses;
+    TrackBox m_calibCyan{0.5f, 0.5f, 0.1f, 0.1f};
+    TrackBox m_calibRed{0.5f, 0.5f, 0.1f, 0.1f};
+    TrackBox m_calibGlasses{0.5f, 0.5f, 0.1f, 0.1f};
+};

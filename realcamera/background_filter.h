@@ -1,0 +1,17 @@
+#pragma once
+
+#include <opencv2/core.hpp>
+
+// Background removal: pixels that still look like a snapshot of the empty
+// scene are blanked before the lenses are scored.
+namespace background {
+
+// Whether the current HLS pixel (h, l, s) counts as background in front of the
+// snapshot pixel (bh, bl, bs). All values are 0..255 (hue 0..180).
+bool isBackground(int bh, int bl, int bs, int h, int l, int s);
+
+// Sets every background pixel to 0 in all channels of frame (BGR) and hls.
+// All three images are CV_8UC3 of the same size.
+void blankBackground(const cv::Mat& backgroundHls, cv::Mat& frame, cv::Mat& hls);
+
+}  // namespace background

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <opencv2/core.hpp>
+
+#include "realcamera/track_box.h"
+
+// Locating a lens as the best-scoring square of its score image, and the box
+// of the whole glasses derived from the two lens boxes.
+namespace lens {
+
+struct Square {
+    int x = 0;     // left column, pixels
+    int y = 0;     // top row, pixels
+    int side = 0;  // pixels
+};
+
+// Searches score (CV_8UC1, W x H) for the square with the highest
+// floor(sum * 1000 / side), first on a coarse grid, then refined around the
+// coarse best. integral is a reusable CV_32SC1 buffer of (W + 1) x (H + 1)
+// (re-created when it has another size). Returns false, leaving best as it
+// was, when W < 90 or no square scores above 0.
+bool findBestSquare(const cv::Mat& score, int firstColumn, cv::Mat& integral, Square& best);
+
+// The straightforward search with the same rules; findBestSquare must agree.
+bool findBestSquareReference(const cv::Mat& score, int firstColumn, Square& best);
+
+// The square as a TrackBox of an image of width x height pixels (quotients in
+// double, stored as float).
+TrackBox toTrackBox(const Square& square, int width, int height);
+
+// The glasses box from the cyan (left) and red (right) lens boxes; nothing is
+// ordered or clamped, so the width is negative when red lies left of cyan.
+TrackBox glassesBox(const TrackBox& cyan, const TrackBox& red);
+
+}  // namespace lens

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <iosfwd>
+#include <memory>
+
+#include <opencv2/core.hpp>
+
+#include "realcamera/frame_source.h"
+
+// The glasses tracker: owns the frame source and every image the tracking
+// works on. Images are empty cv::Mat until the first frame arrives; callers of
+// image() only borrow them.
+class RealCamera {
+public:
+    RealCamera();
+    ~RealCamera();
+
+    // Opens the capture: device index `device`, unless ANAGLYPH_CAPTURE names
+    // another device index, a video file or an image sequence. Writes
+    // "Could not initialize capturing...\n" to standard error when that fails.
+    // (Defined in the capture library, which links videoio.)
+    void initCapture(int device);
+
+    // Hands the tracker a frame source directly (tests, replays); null = none.
+    void setCapture(std::unique_ptr<FrameSource> source);
+    bool hasCapture() const { return m_capture != nullptr; }
+
+    // Grabs the newest frame, copies it, converts it to HLS and blanks the
+    // background when a snapshot exists.
+    void nextFrame();
+
+    // The work of nextFrame after the grab, on a given 8-bit BGR frame.
+    void processFrame(const cv::Mat& frame);
+
+    // 0 the frame copy (BGR), 1 the cyan score, 2 the red score; null before the
+    // first frame, and for any other selector (which writes "rc:image: ups\n").
+    const cv::Mat* image(int which);
+
+    // Takes a background snapshot of the latest frame, or drops the one held.
+    void killBackground();
+
+    // Scores both lenses, finds them and derives the glasses box. Outputs in the
+    // order glasses, cyan, red, each x, y, w, h; a lens not found keeps its box.
+    void trackGlasses(float& glassesX, float& glassesY, float& glassesW, float& glassesH,
+                      float& cyanX, float& cyanY, float& cyanW, float& cyanH,
+                      float& redX, float& redY, float& redW, float& redH);
+
+    // The best square of one score image, as a box normalised to its size; the
+    // four outputs are written only when a lens is found.
+    void findLens(const cv::Mat& score, float& x, float& y, float& w, float& h, int firstColumn);
+
+    // Where the tracker's messages go (standard output and standard error).
+    std::ostream* m_out;
+    std::ostream* m_err;
+
+    std::unique_ptr<FrameSource> m_capture;
+    cv::Mat m_frame;          // CV_8UC3 BGR copy of the latest frame
+    cv::Mat m_hls;            // CV_8UC3 H L S of m_frame
+    cv::Mat m_background;     // CV_8UC3 BGR snapshot; empty while removal is off
+    cv::Mat m_backgroundHls;  // CV_8UC3 the snapshot in HLS
+    cv::Mat m_trackRed;       // CV_8UC1 red-lens score
+    cv::Mat m_trackCyan;      // CV_8UC1 cyan-lens score
+    cv::Mat m_integral;       // CV_32SC1 (w + 1) x (h + 1) integral of a score image
+};

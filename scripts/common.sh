@@ -1,0 +1,51 @@
+# Shared by scripts/run and scripts/test: install what is missing, then build.
+# Sourced, not run. Safe to repeat: apt-get runs only when a package is missing
+# and CMake rebuilds only what changed.
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD_DIR="${ANAGLYPH_BUILD_DIR:-$ROOT/build}"
+
+# What building and running the viewer needs (Debian 12 package names).
+BUILD_PACKAGES=(
+    g++ cmake make
+    freeglut3-dev libglu1-mesa-dev libgl1-mesa-dev libgl1-mesa-dri
+    libopencv-core-dev libopencv-imgproc-dev libopencv-videoio-dev libopencv-imgcodecs-dev
+)
+# What the tests need on top: GoogleTest, a virtual X server and the X tools
+# the end-to-end tests drive the window with.
+TEST_PACKAGES=(libgtest-dev libx11-dev xvfb xauth x11-utils xdotool)
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then
+        "$@"
+    elif command -v sudo >/dev/null 2>&1; then
+        sudo "$@"
+    else
+        echo "error: installing packages needs root or sudo: $*" >&2
+        return 1
+    fi
+}
+
+ensure_packages() {
+    local missing=()
+    local package
+    for package in "$@"; do
+        if [ "$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null)" != installed ]; then
+            missing+=("$package")
+        fi
+    done
+    [ "${#missing[@]}" -eq 0 ] && return 0
+    echo "== installing: ${missing[*]}"
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# build DIR [cmake options...]
+build() {
+    local dir="$1"
+    shift
+    if [ ! -f "$dir/CMakeCache.txt" ]; then
+        cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@"
+    fi
+    cmake --build "$dir" -j "$(nproc)"
+}
