@@ -1,0 +1,18 @@
+#include "app/gl_error.h"
+
+#include <GL/glu.h>
+
+#include <ostream>
+
+GLenum check_gl_error(const char* label, std::ostream& out) {
+    GLenum error = glGetError();
+    while (error != GL_NO_ERROR) {
+        out << "--OPENGL-ERROR-- ";
+        const GLubyte* text = gluErrorString(error);
+        if (text != nullptr) out << reinterpret_cast<const char*>(text);
+        if (label != nullptr) out << " at " << label;
+        out << std::endl;
+        error = glGetError();
+    }
+    return error;
+}

@@ -1,0 +1,57 @@
+#include <GL/glu.h>
+
+#include "app/app.h"
+#include "app/gl_error.h"
+
+namespace {
+
+constexpr GLfloat kAmbientLight[4] = {0.6f, 0.6f, 0.6f, 1.0f};  // the model stays visible unlit
+constexpr int kWebcamDevice = 0;
+constexpr float kNearPlane = 0.1f;  // widened to double for GLU, as float 0.1
+constexpr double kFarPlane = 500.0;
+
+}  // namespace
+
+void App::init() {
+    setup_gl();
+    m_realCamera.initCapture(kWebcamDevice);
+}
+
+void App::setup_gl() {
+    glClearColor(0, 0, 0, 0);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_LINE_SMOOTH);
+    glDisable(GL_POINT_SMOOTH);
+    glDisable(GL_POLYGON_SMOOTH);
+    glDisable(GL_DITHER);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, kAmbientLight);
+    glDisable(GL_CULL_FACE);
+    glPolygonMode(GL_FRONT_AND_BACK, m_polygonMode);
+    m_lastTime = now_millis();
+    check_gl_error("App::setup_gl", *m_err);
+
+    glEnable(GL_TEXTURE_2D);
+    glGenTextures(1, &m_texture);
+    glBindTexture(GL_TEXTURE_2D, m_texture);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_TEXTURE_2D);
+}
+
+void App::resize(int width, int height) {
+    if (width <= 0) width = 1;
+    if (height == 0) height = 1;
+    m_camera.setViewport(width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    gluPerspective(static_cast<double>(m_camera.fovy()), static_cast<double>(aspect),
+                   static_cast<double>(kNearPlane), kFarPlane);
+    glMatrixMode(GL_MODELVIEW);
+    glViewport(0, 0, width, height);
+    glLoadIdentity();
+    check_gl_error("App::resize", *m_err);
+}

@@ -1,0 +1,88 @@
+// Program entry: the GLUT window, the callbacks and the context menu. Every
+// callback only forwards to the one global App.
+#include <GL/freeglut.h>
+
+#include <iostream>
+
+#include "app/app.h"
+
+namespace {
+
+// Constructed during static initialisation; it makes no GL or GLUT call then.
+App theApp;
+
+constexpr int kWindowWidth = 1024;
+constexpr int kWindowHeight = 576;
+
+void onDisplay() { theApp.display(); }
+void onKeyboard(unsigned char key, int x, int y) { theApp.keyboard(key, x, y); }
+void onReshape(int width, int height) { theApp.resize(width, height); }
+void onIdle() { glutPostRedisplay(); }
+void onMouse(int button, int state, int x, int y) { theApp.mouse(button, state, x, y); }
+void onMotion(int x, int y) { theApp.motion(x, y); }
+
+void onDrawModeMenu(int value) { theApp.set_draw_mode(value); }
+void onModelMenu(int value) { theApp.set_model(value); }
+void onEyeFilterMenu(int value) { theApp.set_eye_filter(value); }
+void onCameraOutputMenu(int value) { theApp.set_camera_output(value & 1, (value & 2) != 0); }
+void onCameraFilterMenu(int value) { theApp.set_camera_filter(value); }
+void onMainMenu(int value) { theApp.menu(value); }
+
+struct MenuEntry {
+    const char* label;
+    int value;
+};
+
+int createMenu(void (*callback)(int), std::initializer_list<MenuEntry> entries) {
+    const int id = glutCreateMenu(callback);
+    for (const MenuEntry& entry : entries) glutAddMenuEntry(entry.label, entry.value);
+    return id;
+}
+
+void buildMenus() {
+    const int drawMode = createMenu(onDrawModeMenu, {{"Wireframe", 0}, {"Solid", 1}});
+    const int model = createMenu(onModelMenu, {{"Teapot", 0}, {"Box", 1}, {"Table", 2}});
+    const int eyeFilter = createMenu(
+        onEyeFilterMenu, {{"Red/Green", 0}, {"Red/Cyan", 1}, {"Full Color/No 3D", 2}});
+    const int cameraOutput = createMenu(
+        onCameraOutputMenu, {{"None", 0}, {"Panel", 1}, {"Scene", 2}, {"Panel+Scene", 3}});
+    const int cameraFilter = createMenu(
+        onCameraFilterMenu, {{"Base image", 0}, {"Tracked Cyan", 1}, {"Tracked Red", 2}});
+
+    glutCreateMenu(onMainMenu);
+    glutAddSubMenu("Model Type", model);
+    glutAddSubMenu("Draw Mode", drawMode);
+    glutAddSubMenu("Eye Separation Filter", eyeFilter);
+    glutAddSubMenu("Camera Output To", cameraOutput);
+    glutAddSubMenu("Camera Filter", cameraFilter);
+    glutAddMenuEntry("Toggle Animation", 0);
+    glutAddMenuEntry("Toggle Lighting", 1);
+    glutAddMenuEntry("Toggle centered Projection", 2);
+    glutAddMenuEntry("Kill Background", 3);
+    glutAddMenuEntry("Calibrate Position", 4);
+    glutAttachMenu(GLUT_RIGHT_BUTTON);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    glutInit(&argc, argv);
+    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+    glutInitWindowSize(kWindowWidth, kWindowHeight);
+    glutCreateWindow("OpenGL - Anaglyph");
+
+    glutDisplayFunc(onDisplay);
+    glutKeyboardFunc(onKeyboard);
+    glutReshapeFunc(onReshape);
+    glutIdleFunc(onIdle);
+    glutMouseFunc(onMouse);
+    glutMotionFunc(onMotion);
+    buildMenus();
+
+    theApp.init();
+    std::cout << "Usage\n"
+              << "Right mouse button opens context menu for some settings.\n"
+              << "Key 'q' quits application\n";
+    glutMainLoop();
+    return 0;
+}
