@@ -1,0 +1,4 @@
+#include "app/app.h"
+
+// Placeholder until the tracker poll lands.
+void App::poll_tracker(Millis) {}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <string>
+#include <utility>
+#include <vector>
+
+// A child process for end-to-end tests: the real binary, with its standard
+// output and standard error captured to files that can be read while it runs.
+class ChildProcess {
+public:
+    using Env = std::vector<std::pair<std::string, std::string>>;
+
+    // Starts path with args (argv[0] is added); env entries are set on top of
+    // this process's environment. Standard input is /dev/null.
+    ChildProcess(const std::string& path, const std::vector<std::string>& args = {},
+                 const Env& env = {});
+    ~ChildProcess();  // kills the child if it still runs
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    pid_t pid() const { return m_pid; }
+    bool running();
+    // True when the child exited within the timeout.
+    bool waitExit(std::chrono::milliseconds timeout);
+    // The exit status after a normal exit; -1 when it died from a signal.
+    int exitStatus() const { return m_status; }
+    // SIGTERM, then SIGKILL if it does not go.
+    void terminate();
+
+    std::string stdoutText() const;
+    std::string stderrText() const;
+    // Polls standard output until it contains needle; false on timeout.
+    bool waitForStdout(const std::string& needle, std::chrono::milliseconds timeout);
+
+private:
+    pid_t m_pid = -1;
+    int m_status = -1;
+    bool m_exited = false;
+    std::string m_outPath;
+    std::string m_errPath;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include <opencv2/core.hpp>
+
+// Looking at the viewer's window from the X server, as a user's desktop would.
+struct X11Window {
+    unsigned long id = 0;
+    int width = 0;
+    int height = 0;
+    std::string title;
+};
+
+// Waits until a mapped top-level window with exactly this title exists.
+std::optional<X11Window> waitForWindow(const std::string& title,
+                                       std::chrono::milliseconds timeout);
+
+// The window's current contents as an 8-bit BGR image, row 0 at the top.
+cv::Mat grabWindow(const X11Window& window);
+
+// Types a key (an X keysym name such as "q" or "Escape") into the window.
+bool sendKey(const X11Window& window, const std::string& keysym);
