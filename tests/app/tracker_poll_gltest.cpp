@@ -85,6 +85,11 @@ class TrackerPoll : public testing::Test {
     void giveFrame(const cv::Mat& frame) {
         m_app.m_realCamera.setCapture(std::make_unique<CountingSource>(frame, &m_reads));
     }
+    // Camera output: "None" (false, false), "Panel", "Scene", "Panel+Scene".
+    void showCamera(bool panel, bool scene) {
+        m_app.m_cameraPanel = panel;
+        m_app.m_cameraInScene = scene;
+    }
     void frameAt(int millis) {
         m_rawMillis = millis;
         m_app.poll_tracker(m_app.now_millis());
@@ -181,7 +186,7 @@ TEST_F(TrackerPoll, SlowFramesPollEveryFrame) {
 TEST_F(TrackerPoll, NoneStillTracksButUploadsNothing) {
     const cv::Mat frame = patchFrame();
     giveFrame(frame);
-    m_app.set_camera_output(false, false);
+    showCamera(false, false);
     ASSERT_FALSE(m_app.m_cameraPanel || m_app.m_cameraInScene);
     frameAt(1);
 
@@ -218,7 +223,7 @@ TEST_F(TrackerPoll, NoneStillTracksButUploadsNothing) {
 TEST_F(TrackerPoll, PanelUploadsThenSwitchesTexturingOff) {
     const cv::Mat frame = patchFrame();
     giveFrame(frame);
-    m_app.set_camera_output(true, false);
+    showCamera(true, false);
     frameAt(1);
     const TextureState s = textureState();
     EXPECT_EQ(s.width, kFrameWidth);
@@ -238,7 +243,7 @@ TEST_F(TrackerPoll, SceneKeepsTheTextureBoundAndEnabled) {
         SetUp();
         m_rawMillis = 0;
         giveFrame(patchFrame());
-        m_app.set_camera_output(panel, true);
+        showCamera(panel, true);
         frameAt(1);
         EXPECT_EQ(textureState().width, kFrameWidth);
         expectBoundAndEnabled();
@@ -254,7 +259,7 @@ TEST_F(TrackerPoll, SceneKeepsTheTextureBoundAndEnabled) {
 TEST_F(TrackerPoll, ScoreFiltersUploadGreyLevelsAndFilterZeroTheFrameAgain) {
     const cv::Mat frame = patchFrame();
     giveFrame(frame);
-    m_app.set_camera_output(true, false);
+    showCamera(true, false);
     const struct {
         int filter;
         GLint internalFormat;
@@ -263,7 +268,7 @@ TEST_F(TrackerPoll, ScoreFiltersUploadGreyLevelsAndFilterZeroTheFrameAgain) {
     int t = 1;
     for (const auto& step : steps) {
         SCOPED_TRACE(step.filter);
-        m_app.set_camera_filter(step.filter);
+        m_app.m_cameraFilter = step.filter;
         frameAt(t);
         t += 150;
         EXPECT_EQ(textureState().internalFormat, step.internalFormat);
@@ -280,10 +285,10 @@ TEST_F(TrackerPoll, ScoreFiltersUploadGreyLevelsAndFilterZeroTheFrameAgain) {
 
 TEST_F(TrackerPoll, SceneThenNoneLeavesTexturingDisabled) {
     giveFrame(patchFrame());
-    m_app.set_camera_output(false, true);
+    showCamera(false, true);
     frameAt(1);
     expectBoundAndEnabled();
-    m_app.set_camera_output(false, false);
+    showCamera(false, false);
     frameAt(50);  // not yet due, and the model must not keep the last image
     expectDisabledAndUnbound();
     frameAt(150);
@@ -299,16 +304,21 @@ TEST_F(TrackerPoll, NoCaptureReturnsNormallyAndChangesNothing) {
     m_app.m_cyan = cyan;
     m_app.m_red = red;
     m_app.m_glasses = glasses;
+    int t = 1;
+    int polls = 0;
     for (const auto& [panel, scene] : {std::pair{true, false}, {false, true}, {true, true}}) {
-        m_app.set_camera_output(panel, scene);
-        for (int i = 0; i < 3; ++i) frameAt(1 + 150 * i + (panel ? 0 : 1000) + (scene ? 2000 : 0));
+        showCamera(panel, scene);
+        for (int i = 0; i < 3; ++i, t += 150) {
+            frameAt(t);
+            if (m_app.m_nextCameraTime == t + 100) ++polls;
+        }
         EXPECT_EQ(m_app.m_cyan, cyan);
         EXPECT_EQ(m_app.m_red, red);
         EXPECT_EQ(m_app.m_glasses, glasses);
         EXPECT_EQ(textureState().width, 0);
     }
-    EXPECT_GT(m_app.m_nextCameraTime, 2000);  // every due frame did poll
-    m_err.str("");                            // the tracker reports the missing capture there
+    EXPECT_EQ(polls, 9);  // every due frame did poll
+    m_err.str("");        // the tracker reports the missing capture there
 }
 
 }  // namespace
