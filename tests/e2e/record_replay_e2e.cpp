@@ -37,11 +37,12 @@ std::vector<OffsetPair> trackedOffsets(const ChildProcess::Env& env, std::size_t
     auto lastChange = std::chrono::steady_clock::now();
     const auto deadline = lastChange + kRunTimeout;
     while (std::chrono::steady_clock::now() < deadline && viewer.running()) {
-        std::vector<OffsetPair> now = distinctPairs(parseOffsetPairs(viewer.stdoutText()));
+        std::vector<OffsetPair> now =
+            withoutUntrackedStart(distinctPairs(parseOffsetPairs(viewer.stdoutText())));
         if (now.size() != seen.size()) lastChange = std::chrono::steady_clock::now();
         seen = std::move(now);
         if (wanted != 0 && seen.size() >= wanted) break;
-        if (wanted == 0 && seen.size() > 1 &&
+        if (wanted == 0 && !seen.empty() &&
             std::chrono::steady_clock::now() - lastChange > kSettled) {
             break;
         }
@@ -50,7 +51,7 @@ std::vector<OffsetPair> trackedOffsets(const ChildProcess::Env& env, std::size_t
     viewer.terminate();
     EXPECT_EQ(viewer.stderrText().find("Could not initialize capturing"), std::string::npos)
         << viewer.stderrText();
-    return distinctPairs(parseOffsetPairs(viewer.stdoutText()));
+    return withoutUntrackedStart(distinctPairs(parseOffsetPairs(viewer.stdoutText())));
 }
 
 TEST(RecordReplay, ReplayedRecordingTracksLikeTheOriginal) {
@@ -64,8 +65,8 @@ TEST(RecordReplay, ReplayedRecordingTracksLikeTheOriginal) {
         {{"ANAGLYPH_CAPTURE", source + "/frame%04d.png"}, {"ANAGLYPH_RECORD", recording}}, 0);
     const int recorded = countFiles(recording);
     EXPECT_GE(recorded, kFrames) << "every polled frame is recorded";
-    // The untracked start, then one distinct pair per frame of the sequence.
-    EXPECT_GE(original.size(), static_cast<std::size_t>(kFrames));
+    // One distinct pair per frame of the sequence: the patches move every frame.
+    EXPECT_EQ(original.size(), static_cast<std::size_t>(kFrames));
 
     const std::vector<OffsetPair> replayed =
         trackedOffsets({{"ANAGLYPH_CAPTURE", recording + "/frame%06d.png"}}, original.size());

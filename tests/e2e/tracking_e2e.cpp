@@ -76,11 +76,7 @@ TEST_F(TrackingE2E, HeadOffsetsFollowTheLenses) {
         std::this_thread::sleep_for(100ms);
     }
     viewer.terminate();
-    seen = distinctPairs(parseOffsetPairs(viewer.stdoutText()));
-
-    // Frames drawn before the first poll show the untracked boxes.
-    const OffsetPair untracked{-kCalibrated, -kCalibrated, -kCalibrated, -kCalibrated};
-    if (!seen.empty() && nearlyEqual(seen.front(), untracked)) seen.erase(seen.begin());
+    seen = withoutUntrackedStart(distinctPairs(parseOffsetPairs(viewer.stdoutText())));
 
     ASSERT_EQ(seen.size(), expected.size()) << "stderr:\n" << viewer.stderrText();
     for (std::size_t i = 0; i < expected.size(); ++i) {

@@ -16,6 +16,7 @@ namespace {
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 constexpr int kPatchSide = 40;
+constexpr float kDefaultCalibration = 0.5f;
 
 // Relative tolerance of a number printed with 6 significant digits.
 constexpr float kPrintedPrecision = 1e-5f;
@@ -131,6 +132,15 @@ std::vector<OffsetPair> distinctPairs(const std::vector<OffsetPair>& pairs) {
         if (distinct.empty() || !nearlyEqual(distinct.back(), pair)) distinct.push_back(pair);
     }
     return distinct;
+}
+
+std::vector<OffsetPair> withoutUntrackedStart(std::vector<OffsetPair> pairs) {
+    const OffsetPair untracked{-kDefaultCalibration, -kDefaultCalibration, -kDefaultCalibration,
+                               -kDefaultCalibration};
+    std::size_t first = 0;
+    while (first < pairs.size() && nearlyEqual(pairs[first], untracked)) ++first;
+    pairs.erase(pairs.begin(), pairs.begin() + static_cast<std::ptrdiff_t>(first));
+    return pairs;
 }
 
 std::string toString(const OffsetPair& pair) {

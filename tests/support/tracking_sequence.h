@@ -41,6 +41,11 @@ std::vector<OffsetPair> parseOffsetPairs(const std::string& text);
 // The pairs with each run of repeats collapsed to one.
 std::vector<OffsetPair> distinctPairs(const std::vector<OffsetPair>& pairs);
 
+// The pairs without the leading ones that show the untracked boxes (all
+// zero, so every offset is minus the default calibration 0.5): frames drawn
+// before the first poll found the lenses.
+std::vector<OffsetPair> withoutUntrackedStart(std::vector<OffsetPair> pairs);
+
 // Equal to within the 6 significant digits the viewer prints.
 bool nearlyEqual(const OffsetPair& a, const OffsetPair& b);
 
