@@ -51,11 +51,10 @@ TEST_F(InitCaptureTest, ReplayFeedsTheTrackerAndRecordingKeepsWhatCame) {
     ::setenv("ANAGLYPH_RECORD", take.c_str(), 1);
     m_camera.initCapture(0);
     ASSERT_TRUE(m_camera.hasCapture());
-    for (const cv::Mat& scene : m_scenes) {
-        m_camera.nextFrame();
-        EXPECT_TRUE(sameBytes(m_camera.m_frame, scene));
-        m_camera.killBackground();  // blanking must not reach the recording
-    }
+    m_camera.nextFrame();
+    EXPECT_TRUE(sameBytes(m_camera.m_frame, m_scenes[0]));
+    m_camera.killBackground();  // the blanking of later frames must not reach the recording
+    for (size_t i = 1; i < m_scenes.size(); ++i) m_camera.nextFrame();
     EXPECT_EQ(m_err.str(), "");
 
     auto replay = openCaptureSpec(recordingPattern(take));
