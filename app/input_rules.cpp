@@ -41,6 +41,8 @@ ViewTarget drag(ViewTarget target, int mask, int dx, int dy) {
     return target;
 }
 
+CameraOutput cameraOutputFromMenu(int value) { return {(value & 1) != 0, (value & 2) != 0}; }
+
 bool isQuitKey(unsigned char key) { return key == 'q' || key == kEscapeKey; }
 
 }  // namespace input_rules

@@ -36,6 +36,13 @@ struct ViewTarget {
 // with left, else nothing.
 ViewTarget drag(ViewTarget target, int mask, int dx, int dy);
 
+// The "Camera Output To" entries: bit 0 shows the panel, bit 1 the scene texture.
+struct CameraOutput {
+    bool panel;
+    bool scene;
+};
+CameraOutput cameraOutputFromMenu(int value);
+
 // 'q' and Escape end the viewer.
 bool isQuitKey(unsigned char key);
 
