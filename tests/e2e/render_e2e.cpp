@@ -1,15 +1,22 @@
 // The real viewer, started as a user would start it but with no webcam, draws
 // the red/green wireframe teapot and writes its fps and head-offset lines.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <memory>
 #include <opencv2/core.hpp>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/support/artifacts.h"
 #include "tests/support/process.h"
 #include "tests/support/x11_window.h"
+
+// Last: its macros (None, Bool) would break the headers above.
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -55,24 +62,60 @@ cv::Mat grabWhenReady(const X11Window& window) {
     return {};
 }
 
-class RenderE2E : public ::testing::Test {
-  protected:
-    void TearDown() override {
-        if (viewer.running()) viewer.terminate();
+// An X server of the test's own: other end-to-end tests start viewers with the
+// same window title side by side, and GLUT sets no property that tells them apart.
+class PrivateDisplay {
+  public:
+    PrivateDisplay()
+        : m_name(":" + std::to_string(kFirstDisplay + getpid() % kDisplayRange)),
+          m_server("/usr/bin/Xvfb", {m_name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}) {}
+
+    // Points this process (and the children it starts) at the server once it answers.
+    bool ready() {
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (std::chrono::steady_clock::now() < deadline && m_server.running()) {
+            if (Display* display = XOpenDisplay(m_name.c_str())) {
+                XCloseDisplay(display);
+                setenv("DISPLAY", m_name.c_str(), 1);
+                return true;
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
     }
 
-    ChildProcess viewer{ANAGLYPH_BINARY, {}, {{"ANAGLYPH_CAPTURE", "/nonexistent"}}};
+  private:
+    static constexpr int kFirstDisplay = 200;
+    static constexpr int kDisplayRange = 500;
+    std::string m_name;
+    ChildProcess m_server;
+};
+
+class RenderE2E : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(display.ready());
+        viewer =
+            std::make_unique<ChildProcess>(ANAGLYPH_BINARY, std::vector<std::string>{},
+                                           ChildProcess::Env{{"ANAGLYPH_CAPTURE", "/nonexistent"}});
+    }
+    void TearDown() override {
+        if (viewer && viewer->running()) viewer->terminate();
+    }
+
+    PrivateDisplay display;
+    std::unique_ptr<ChildProcess> viewer;
 };
 
 TEST_F(RenderE2E, ShowsTheStereoTeapotAndWritesItsLines) {
     const auto window = waitForWindow("OpenGL - Anaglyph", 30s);
-    ASSERT_TRUE(window.has_value()) << viewer.stderrText();
+    ASSERT_TRUE(window.has_value()) << viewer->stderrText();
     EXPECT_EQ(window->width, 1024);
     EXPECT_EQ(window->height, 576);
 
     // Standard output is not flushed per line; the offset lines fill it quickly.
-    ASSERT_TRUE(viewer.waitForStdout("-0.5:-0.5\n", 60s)) << viewer.stdoutText();
-    const std::string text = viewer.stdoutText();
+    ASSERT_TRUE(viewer->waitForStdout("-0.5:-0.5\n", 60s)) << viewer->stdoutText();
+    const std::string text = viewer->stdoutText();
     EXPECT_NE(text.find("fps: "), std::string::npos);
     // No tracker result and the default calibration: both offsets are -0.5.
     EXPECT_NE(text.find("-0.5:-0.5\n-0.5:-0.5\n"), std::string::npos);
@@ -88,7 +131,7 @@ TEST_F(RenderE2E, ShowsTheStereoTeapotAndWritesItsLines) {
     EXPECT_EQ(countChannels(image, cv::Rect(0, 0, image.cols, image.rows)).blue, 0);
     dumpImageIfFailed(image);
 
-    EXPECT_TRUE(viewer.running()) << viewer.stderrText();
+    EXPECT_TRUE(viewer->running()) << viewer->stderrText();
 }
 
 }  // namespace
