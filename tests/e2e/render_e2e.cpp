@@ -131,7 +131,11 @@ TEST_F(RenderE2E, ShowsTheStereoTeapotAndWritesItsLines) {
     EXPECT_EQ(countChannels(image, cv::Rect(0, 0, image.cols, image.rows)).blue, 0);
     dumpImageIfFailed(image);
 
-    EXPECT_TRUE(viewer->running()) << viewer->stderrText();
+    ASSERT_TRUE(viewer->running()) << viewer->stderrText();
+    // 'q' quits cleanly.
+    ASSERT_TRUE(sendKey(*window, "q"));
+    EXPECT_TRUE(viewer->waitExit(20s));
+    EXPECT_EQ(viewer->exitStatus(), 0);
 }
 
 }  // namespace
