@@ -236,25 +236,30 @@ TEST_F(TrackerPoll, PanelUploadsThenSwitchesTexturingOff) {
     expectDisabledAndUnbound();
 }
 
-TEST_F(TrackerPoll, SceneKeepsTheTextureBoundAndEnabled) {
-    for (const bool panel : {false, true}) {
-        SCOPED_TRACE(panel ? "Panel+Scene" : "Scene");
-        TearDown();
-        SetUp();
-        m_rawMillis = 0;
-        giveFrame(patchFrame());
-        showCamera(panel, true);
-        frameAt(1);
-        EXPECT_EQ(textureState().width, kFrameWidth);
-        expectBoundAndEnabled();
-        // What the camera panel does at the end of a frame.
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glDisable(GL_TEXTURE_2D);
-        frameAt(50);  // no poll: switched on again before the passes
-        EXPECT_EQ(m_reads, 1);
-        expectBoundAndEnabled();
-    }
+// "Scene" (false) and "Panel+Scene" (true).
+class TrackerPollScene : public TrackerPoll, public testing::WithParamInterface<bool> {};
+
+TEST_P(TrackerPollScene, KeepsTheTextureBoundAndEnabled) {
+    giveFrame(patchFrame());
+    showCamera(GetParam(), true);
+    frameAt(1);
+    EXPECT_EQ(textureState().width, kFrameWidth);
+    expectBoundAndEnabled();
+    // What the camera panel does at the end of a frame.
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_TEXTURE_2D);
+    frameAt(50);  // no poll: switched on again before the passes
+    EXPECT_EQ(m_reads, 1);
+    expectBoundAndEnabled();
+    frameAt(150);  // the next poll uploads again and leaves it on
+    EXPECT_EQ(m_reads, 2);
+    expectBoundAndEnabled();
 }
+
+INSTANTIATE_TEST_SUITE_P(CameraOutput, TrackerPollScene, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "PanelAndScene" : "Scene";
+                         });
 
 TEST_F(TrackerPoll, ScoreFiltersUploadGreyLevelsAndFilterZeroTheFrameAgain) {
     const cv::Mat frame = patchFrame();
