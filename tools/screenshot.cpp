@@ -122,8 +122,9 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
 void fakeCameraImage(App& app) {
     cv::Mat bgr(kCameraHeight, kCameraWidth, CV_8UC3, cv::Scalar(70, 60, 55));
     cv::ellipse(bgr, {160, 130}, {70, 90}, 0, 0, 360, cv::Scalar(120, 140, 170), cv::FILLED);
-    const cv::Rect red(100, 100, 40, 30);  // the viewer's right eye, on the image's left
-    const cv::Rect cyan(180, 100, 40, 30);
+    // The webcam faces the viewer: the left (red) lens is on the image's right.
+    const cv::Rect cyan(100, 100, 40, 30);
+    const cv::Rect red(180, 100, 40, 30);
     cv::rectangle(bgr, red, cv::Scalar(40, 40, 220), cv::FILLED);
     cv::rectangle(bgr, cyan, cv::Scalar(220, 220, 40), cv::FILLED);
     cv::line(bgr, {140, 112}, {180, 112}, cv::Scalar(30, 30, 30), 3);
@@ -175,6 +176,8 @@ int main(int argc, char** argv) {
     App app;
     std::ostringstream discarded;  // the fps and head-offset lines
     app.m_out = &discarded;
+    app.m_realCamera.m_out = &discarded;
+    app.m_realCamera.m_err = &discarded;  // no webcam is opened: the picture is made up
     int clockMillis = 1000;
     app.m_elapsedMillis = [&clockMillis] { return clockMillis; };
     app.setup_gl();
