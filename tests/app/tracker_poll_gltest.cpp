@@ -275,6 +275,16 @@ TEST_F(TrackerPoll, SceneThenNoneLeavesTexturingDisabled) {
     expectDisabledAndUnbound();
 }
 
+TEST_F(TrackerPoll, ErrorsPendingAtTheUploadAreReportedUnderItsLabel) {
+    giveFrame(patchFrame().image);
+    showCamera(true, false);
+    glEnable(GL_TEXTURE_GEN_MODE);  // not a capability: GL_INVALID_ENUM waits in the queue
+    frameAt(1);
+    EXPECT_EQ(m_err.str(), "--OPENGL-ERROR-- invalid enumerant at genteximage\n");
+    EXPECT_EQ(drainGlErrors(), 0);
+    m_err.str("");
+}
+
 // --- without a webcam -------------------------------------------------------
 
 TEST_F(TrackerPoll, NoCaptureReturnsNormallyAndChangesNothing) {
