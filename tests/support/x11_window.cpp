@@ -54,8 +54,28 @@ std::string windowTitle(Display* display, Window window) {
     return {};
 }
 
+constexpr long kAnyPid = -1;
+
+long windowPid(Display* display, Window window) {
+    const Atom netWmPid = XInternAtom(display, "_NET_WM_PID", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    long pid = kAnyPid;
+    if (XGetWindowProperty(display, window, netWmPid, 0, 1, False, XA_CARDINAL, &type, &format,
+                           &count, &remaining, &data) == Success &&
+        data != nullptr) {
+        if (format == 32 && count == 1) pid = *reinterpret_cast<unsigned long*>(data);
+        XFree(data);
+    }
+    return pid;
+}
+
 // Depth-first, so a window manager's reparenting frames do not hide the window.
-std::optional<X11Window> findWindow(Display* display, Window parent, const std::string& title) {
+std::optional<X11Window> findWindow(Display* display, Window parent, const std::string& title,
+                                    long pid) {
     Window root = 0;
     Window parentOut = 0;
     Window* children = nullptr;
@@ -67,10 +87,11 @@ std::optional<X11Window> findWindow(Display* display, Window parent, const std::
         XWindowAttributes attributes;
         if (!XGetWindowAttributes(display, child, &attributes)) continue;
         if (attributes.map_state != IsViewable) continue;
-        if (windowTitle(display, child) == title) {
+        if (windowTitle(display, child) == title &&
+            (pid == kAnyPid || windowPid(display, child) == pid)) {
             return X11Window{child, attributes.width, attributes.height, title};
         }
-        if (auto found = findWindow(display, child, title)) return found;
+        if (auto found = findWindow(display, child, title, pid)) return found;
     }
     return std::nullopt;
 }
@@ -96,10 +117,16 @@ uchar channel(unsigned long pixel, unsigned long mask) {
 
 std::optional<X11Window> waitForWindow(const std::string& title,
                                        std::chrono::milliseconds timeout) {
+    return waitForWindow(title, kAnyPid, timeout);
+}
+
+std::optional<X11Window> waitForWindow(const std::string& title, long pid,
+                                       std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
         if (DisplayPtr display = openDisplay()) {
-            if (auto found = findWindow(display.get(), DefaultRootWindow(display.get()), title)) {
+            if (auto found =
+                    findWindow(display.get(), DefaultRootWindow(display.get()), title, pid)) {
                 return found;
             }
         }
