@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <opencv2/core/hal/intrin.hpp>
 
 namespace lens {
@@ -15,11 +14,9 @@ class BestSquare {
   public:
     void setSide(int side) {
         m_side = side;
-        const int64_t needed = ((m_score + 1) * side + 999) / 1000;
-        m_threshold =
-            static_cast<int32_t>(std::min<int64_t>(needed, std::numeric_limits<int32_t>::max()));
+        m_threshold = ((m_score + 1) * side + 999) / 1000;
     }
-    int32_t threshold() const { return m_threshold; }
+    int64_t threshold() const { return m_threshold; }
     // sum must already be >= threshold().
     void take(uint32_t sum, int x, int y) {
         m_score = static_cast<int64_t>(sum) * 1000 / m_side;
@@ -38,7 +35,7 @@ class BestSquare {
   private:
     int64_t m_score = 0;
     int m_side = 1;
-    int32_t m_threshold = 1;
+    int64_t m_threshold = 1;
     Square m_square;
 };
 
@@ -49,6 +46,7 @@ inline uint32_t squareSum(const int* top, const int* bottom, int x, int s) {
            static_cast<uint32_t>(top[x + s]) + static_cast<uint32_t>(top[x]);
 }
 
+// The coarse scan of one row: columns x, x + xStep, ... below xEnd.
 inline void scanRowScalar(const int* top, const int* bottom, int x, int xEnd, int xStep, int y,
                           int s, BestSquare& best) {
     for (; x < xEnd; x += xStep) {

@@ -117,6 +117,19 @@ TEST_P(Search, FirstColumnBoundsTheSquaresAndCanLeaveNoRefinementWindow) {
     EXPECT_LT(best.x, 285);
 }
 
+TEST_P(Search, NegativeFirstColumnSearchesFromColumnZero) {
+    // Squares never start left of the image.
+    cv::Mat score = zeros();
+    cv::rectangle(score, cv::Rect(0, 60, 40, 40), cv::Scalar(200), cv::FILLED);
+    lens::Square fromZero, fromNegative;
+    ASSERT_TRUE(find(score, fromZero, 0));
+    ASSERT_TRUE(find(score, fromNegative, -25));
+    EXPECT_EQ(fromNegative.x, fromZero.x);
+    EXPECT_EQ(fromNegative.y, fromZero.y);
+    EXPECT_EQ(fromNegative.side, fromZero.side);
+    EXPECT_EQ(fromZero.x, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(FastAndPlain, Search, testing::Values(true, false),
                          [](const testing::TestParamInfo<bool>& info) {
                              return info.param ? "Fast" : "Plain";
