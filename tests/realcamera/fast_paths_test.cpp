@@ -110,7 +110,9 @@ TEST(FastScores, KernelsHandleEveryRowWidth) {
             uchar cyan[101], red[101];
             std::fill(cyan, cyan + 101, 77);
             std::fill(red, red + 101, 77);
-            kernel(hls.ptr<uchar>(0), cyan, red, width);
+            // Exactly the row's bytes, so a read past them shows under AddressSanitizer.
+            const std::vector<uchar> row(hls.ptr<uchar>(0), hls.ptr<uchar>(0) + 3 * width);
+            kernel(row.data(), cyan, red, width);
             ASSERT_TRUE(std::equal(cyan, cyan + width, cyanRef)) << "width " << width;
             ASSERT_TRUE(std::equal(red, red + width, redRef)) << "width " << width;
             ASSERT_EQ(cyan[width], 77) << "width " << width;
