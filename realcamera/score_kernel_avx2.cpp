@@ -1,17 +1,16 @@
+#include "realcamera/cpu_features.h"
 #include "realcamera/lens_score.h"
 #include "realcamera/score_kernels.h"
 
-// The row kernel for processors with AVX2, selected at run time so the build
-// itself stays at the baseline instruction set.
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#define ANAGLYPH_HAVE_AVX2_KERNEL 1
+// The row kernel for processors with AVX2.
+#ifdef ANAGLYPH_HAVE_AVX2_KERNELS
 #include <immintrin.h>
 #endif
 
 namespace lens {
 namespace detail {
 
-#ifdef ANAGLYPH_HAVE_AVX2_KERNEL
+#ifdef ANAGLYPH_HAVE_AVX2_KERNELS
 namespace {
 
 #define ANAGLYPH_AVX2 __attribute__((target("avx2"))) inline
@@ -125,15 +124,11 @@ void scoreRowAvx2(const uchar* hls, uchar* cyan, uchar* red, int width) {
     scoreRow(hls, cyan, red, width);
 }
 
-bool avx2Available() { return __builtin_cpu_supports("avx2"); }
-
 #else
 
 void scoreRowAvx2(const uchar* hls, uchar* cyan, uchar* red, int width) {
     scoreRowBaseline(hls, cyan, red, width);
 }
-
-bool avx2Available() { return false; }
 
 #endif
 

@@ -28,12 +28,10 @@ constexpr int kRedHueWeight = 6;  // points per half-degree away from red
 constexpr int kThirdQ16 = 21846;
 
 // Each scores `width` pixels of one HLS row into one cyan and one red row,
-// with exactly the bytes of cyanScore and redScore.
+// with exactly the bytes of cyanScore and redScore. scoreRowAvx2 needs
+// avx2Available() (realcamera/cpu_features.h).
 void scoreRowBaseline(const uchar* hls, uchar* cyan, uchar* red, int width);
 void scoreRowAvx2(const uchar* hls, uchar* cyan, uchar* red, int width);
-
-// Whether this processor and build can run scoreRowAvx2.
-bool avx2Available();
 
 }  // namespace detail
 }  // namespace lens

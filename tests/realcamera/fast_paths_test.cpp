@@ -6,9 +6,11 @@
 #include <random>
 #include <vector>
 
+#include "realcamera/cpu_features.h"
 #include "realcamera/lens_score.h"
 #include "realcamera/lens_search.h"
 #include "realcamera/score_kernels.h"
+#include "realcamera/square_scan.h"
 #include "tests/support/artifacts.h"
 
 namespace {
@@ -165,14 +167,24 @@ cv::Mat blobScores(std::mt19937& rng, int width, int height, int noiseMax) {
     return score;
 }
 
+void expectSameSquare(bool found, const lens::Square& square, bool plainFound,
+                      const lens::Square& plain) {
+    EXPECT_EQ(found, plainFound);
+    EXPECT_EQ(square.x, plain.x);
+    EXPECT_EQ(square.y, plain.y);
+    EXPECT_EQ(square.side, plain.side);
+}
+
+// The fast search, and its baseline kernels on the same integral, against the plain one.
 void expectSameSearch(const cv::Mat& score, int firstColumn, cv::Mat& integral) {
-    lens::Square fast{-1, -2, -3}, plain{-1, -2, -3};
-    const bool fastFound = lens::findBestSquare(score, firstColumn, integral, fast);
+    lens::Square fast{-1, -2, -3}, baseline{-1, -2, -3}, plain{-1, -2, -3};
     const bool plainFound = lens::findBestSquareReference(score, firstColumn, plain);
-    EXPECT_EQ(fastFound, plainFound);
-    EXPECT_EQ(fast.x, plain.x);
-    EXPECT_EQ(fast.y, plain.y);
-    EXPECT_EQ(fast.side, plain.side);
+    const bool fastFound = lens::findBestSquare(score, firstColumn, integral, fast);
+    expectSameSquare(fastFound, fast, plainFound, plain);
+    const lens::IntegralView view{integral.ptr<int>(0), integral.step1(), score.cols, score.rows};
+    const bool baselineFound =
+        lens::searchSquares(view, firstColumn, baseline, lens::Kernels::Baseline);
+    expectSameSquare(baselineFound, baseline, plainFound, plain);
     dumpImageIfFailed(score);
 }
 
