@@ -98,6 +98,16 @@ ANAGLYPH_AVX2 void score32(__m256i h, __m256i l, __m256i s, uchar* outCyan, ucha
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(outRed), _mm256_and_si256(red, redGate));
 }
 
+// Pixels one at a time; used for blocks the byte arithmetic does not cover,
+// instead of the SSE kernel, so the row never switches between SSE and AVX code.
+void scorePlain(const uchar* in, uchar* outCyan, uchar* outRed, int count) {
+    for (int x = 0; x < count; ++x) {
+        const int h = in[3 * x], l = in[3 * x + 1], s = in[3 * x + 2];
+        outCyan[x] = static_cast<uchar>(cyanScore(h, l, s));
+        outRed[x] = static_cast<uchar>(redScore(h, l, s));
+    }
+}
+
 __attribute__((target("avx2"))) void scoreRow(const uchar* in, uchar* outCyan, uchar* outRed,
                                               int width) {
     constexpr int kLanes = 32;
@@ -105,15 +115,15 @@ __attribute__((target("avx2"))) void scoreRow(const uchar* in, uchar* outCyan, u
     for (; x + kLanes <= width; x += kLanes) {
         __m256i h, l, s;
         deinterleave(in + 3 * x, h, l, s);
-        // Hues above 180 never come from the colour conversion; the byte
-        // arithmetic does not cover them, so such a block goes the plain way.
-        if (!_mm256_testz_si256(subs(h, bytes(180)), subs(h, bytes(180)))) {
-            scoreRowBaseline(in + 3 * x, outCyan + x, outRed + x, kLanes);
-        } else {
+        // Hues above 180 never come from the colour conversion.
+        const __m256i overHue = subs(h, bytes(180));
+        if (_mm256_testz_si256(overHue, overHue)) {
             score32(h, l, s, outCyan + x, outRed + x);
+        } else {
+            scorePlain(in + 3 * x, outCyan + x, outRed + x, kLanes);
         }
     }
-    if (x < width) scoreRowBaseline(in + 3 * x, outCyan + x, outRed + x, width - x);
+    scorePlain(in + 3 * x, outCyan + x, outRed + x, width - x);
 }
 
 #undef ANAGLYPH_AVX2

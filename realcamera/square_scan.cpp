@@ -118,7 +118,13 @@ __attribute__((target("avx2"))) int32_t rowMaxSumAvx2(const int* top, const int*
     __m128i half = _mm_max_epi32(_mm256_castsi256_si128(lanes), _mm256_extracti128_si256(lanes, 1));
     half = _mm_max_epi32(half, _mm_shuffle_epi32(half, _MM_SHUFFLE(1, 0, 3, 2)));
     half = _mm_max_epi32(half, _mm_shuffle_epi32(half, _MM_SHUFFLE(2, 3, 0, 1)));
-    return std::max(_mm_cvtsi128_si32(half), rowMaxSumBaseline(top, bottom, x, xEnd, s));
+    // The tail stays in this function: calling the SSE kernel from here would
+    // switch between SSE and AVX code on every row.
+    int32_t largest = _mm_cvtsi128_si32(half);
+    for (; x < xEnd; x += kRefineGrid) {
+        largest = std::max(largest, static_cast<int32_t>(squareSum(top, bottom, x, s)));
+    }
+    return largest;
 }
 #endif
 
