@@ -37,14 +37,18 @@ bool startsWith(const std::string& text, const std::string& prefix) {
 }
 
 void quitWith(ChildProcess& viewer, const X11Window& window, const std::string& key) {
-    ASSERT_TRUE(sendKey(window, key));
+    ASSERT_TRUE(viewer.running()) << "ended early, status " << viewer.exitStatus() << "\n"
+                                  << viewer.stderrText().substr(0, 400);
+    // The viewer may end on the key press, before xdotool sends the release to
+    // the window, which xdotool then reports as a failure: only the exit counts.
+    sendKey(window, key);
     ASSERT_TRUE(viewer.waitExit(kExitTimeout)) << key << " did not end the viewer";
     EXPECT_EQ(viewer.exitStatus(), 0);
 }
 
 // Each test on an X server of its own: the window found is surely this viewer's.
 class StartupE2E : public testing::Test {
-  protected:
+protected:
     void SetUp() override { ASSERT_TRUE(m_display.ok()) << "Xvfb did not start"; }
     PrivateDisplay m_display;
 };
@@ -95,7 +99,7 @@ TEST_F(StartupE2E, OtherKeysLeaveItRunning) {
     ChildProcess viewer(ANAGLYPH_BINARY, {}, kEnv);
     const auto window = waitForWindow(kTitle, kStartTimeout);
     ASSERT_TRUE(window);
-    for (const char* key : {"a", "Q", "space", "Return"}) ASSERT_TRUE(sendKey(*window, key));
+    for (const char* key : {"a", "x", "1", "space", "Return"}) ASSERT_TRUE(sendKey(*window, key));
     // The keys are handled in order, so once 'q' has ended it, the others
     // have been seen and ignored.
     quitWith(viewer, *window, "q");
