@@ -39,9 +39,7 @@ bool startsWith(const std::string& text, const std::string& prefix) {
 void quitWith(ChildProcess& viewer, const X11Window& window, const std::string& key) {
     ASSERT_TRUE(viewer.running()) << "ended early, status " << viewer.exitStatus() << "\n"
                                   << viewer.stderrText().substr(0, 400);
-    // The viewer may end on the key press, before xdotool sends the release to
-    // the window, which xdotool then reports as a failure: only the exit counts.
-    sendKey(window, key);
+    ASSERT_TRUE(sendKey(window, key));
     ASSERT_TRUE(viewer.waitExit(kExitTimeout)) << key << " did not end the viewer";
     EXPECT_EQ(viewer.exitStatus(), 0);
 }

@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -144,14 +145,32 @@ cv::Mat grabWindow(const X11Window& window) {
     return result;
 }
 
-bool sendKey(const X11Window& window, const std::string& keysym) {
-    std::vector<std::string> args{"xdotool", "key", "--window", std::to_string(window.id), keysym};
+namespace {
+
+bool runXdotool(const std::string& action, const X11Window& window, const std::string& keysym,
+                bool quiet) {
+    std::vector<std::string> args{"xdotool", action, "--window", std::to_string(window.id), keysym};
     std::vector<char*> argv;
     for (auto& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (quiet) posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
-    if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ) != 0) return false;
+    const int rc = posix_spawnp(&pid, "xdotool", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return false;
     int status = 0;
     if (waitpid(pid, &status, 0) != pid) return false;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+// Press and release apart: a key that ends the viewer closes the window before
+// the release arrives, and that must not count as a key that was not typed.
+bool sendKey(const X11Window& window, const std::string& keysym) {
+    if (!runXdotool("keydown", window, keysym, false)) return false;
+    runXdotool("keyup", window, keysym, true);  // its failure for a closed window is expected
+    return true;
 }
