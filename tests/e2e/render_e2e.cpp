@@ -1,10 +1,8 @@
 // The real viewer, started as a user would start it but with no webcam, draws
 // the red/green wireframe teapot and writes its fps and head-offset lines.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <opencv2/core.hpp>
 #include <string>
@@ -12,11 +10,9 @@
 #include <vector>
 
 #include "tests/support/artifacts.h"
+#include "tests/support/private_display.h"
 #include "tests/support/process.h"
 #include "tests/support/x11_window.h"
-
-// Last: its macros (None, Bool) would break the headers above.
-#include <X11/Xlib.h>
 
 namespace {
 
@@ -62,39 +58,10 @@ cv::Mat grabWhenReady(const X11Window& window) {
     return {};
 }
 
-// An X server of the test's own: other end-to-end tests start viewers with the
-// same window title side by side, and GLUT sets no property that tells them apart.
-class PrivateDisplay {
-  public:
-    PrivateDisplay()
-        : m_name(":" + std::to_string(kFirstDisplay + getpid() % kDisplayRange)),
-          m_server("/usr/bin/Xvfb", {m_name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}) {}
-
-    // Points this process (and the children it starts) at the server once it answers.
-    bool ready() {
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
-        while (std::chrono::steady_clock::now() < deadline && m_server.running()) {
-            if (Display* display = XOpenDisplay(m_name.c_str())) {
-                XCloseDisplay(display);
-                setenv("DISPLAY", m_name.c_str(), 1);
-                return true;
-            }
-            std::this_thread::sleep_for(50ms);
-        }
-        return false;
-    }
-
-  private:
-    static constexpr int kFirstDisplay = 200;
-    static constexpr int kDisplayRange = 500;
-    std::string m_name;
-    ChildProcess m_server;
-};
-
 class RenderE2E : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(display.ready());
+        ASSERT_TRUE(display.ok()) << "Xvfb did not start";
         viewer =
             std::make_unique<ChildProcess>(ANAGLYPH_BINARY, std::vector<std::string>{},
                                            ChildProcess::Env{{"ANAGLYPH_CAPTURE", "/nonexistent"}});
