@@ -2,8 +2,8 @@
 
 #include <iosfwd>
 #include <memory>
-
 #include <opencv2/core.hpp>
+#include <vector>
 
 #include "realcamera/frame_source.h"
 
@@ -11,7 +11,7 @@
 // works on. Images are empty cv::Mat until the first frame arrives; callers of
 // image() only borrow them.
 class RealCamera {
-public:
+  public:
     RealCamera();
     ~RealCamera();
 
@@ -42,8 +42,8 @@ public:
     // Scores both lenses, finds them and derives the glasses box. Outputs in the
     // order glasses, cyan, red, each x, y, w, h; a lens not found keeps its box.
     void trackGlasses(float& glassesX, float& glassesY, float& glassesW, float& glassesH,
-                      float& cyanX, float& cyanY, float& cyanW, float& cyanH,
-                      float& redX, float& redY, float& redW, float& redH);
+                      float& cyanX, float& cyanY, float& cyanW, float& cyanH, float& redX,
+                      float& redY, float& redW, float& redH);
 
     // The best square of one score image, as a box normalised to its size; the
     // four outputs are written only when a lens is found.
@@ -61,4 +61,9 @@ public:
     cv::Mat m_trackRed;       // CV_8UC1 red-lens score
     cv::Mat m_trackCyan;      // CV_8UC1 cyan-lens score
     cv::Mat m_integral;       // CV_32SC1 (w + 1) x (h + 1) integral of a score image
+
+    // So that a camera outage, or a frame type the tracker cannot read, is
+    // reported once instead of at every poll.
+    bool m_noFrameReported = false;
+    std::vector<int> m_reportedFrameTypes;
 };

@@ -1,51 +1,130 @@
 #include "realcamera/capture/capture_source.h"
 
+#include <chrono>
 #include <cstdlib>
-
+#include <cstring>
+#include <filesystem>
 #include <opencv2/videoio.hpp>
+
+#include "realcamera/capture/drain_rule.h"
 
 namespace {
 
 // The size the tracker asks a webcam for; it works with whatever comes.
 constexpr int kRequestedWidth = 320;
 constexpr int kRequestedHeight = 240;
+// Longer all-digit specs are file names, not device indices.
+constexpr size_t kMaxDeviceDigits = 4;
 
-class VideoCaptureSource : public FrameSource {
-public:
-    explicit VideoCaptureSource(cv::VideoCapture capture) : m_capture(std::move(capture)) {}
-    bool read(cv::Mat& frame) override { return m_capture.read(frame) && !frame.empty(); }
+// A webcam: reads drain what the back end queued, so the tracker sees the
+// scene as it is now rather than a few frames ago.
+class LiveSource : public FrameSource {
+  public:
+    explicit LiveSource(cv::VideoCapture capture) : m_capture(std::move(capture)) {}
 
-private:
+    bool read(cv::Mat& frame) override {
+        using Clock = std::chrono::steady_clock;
+        int grabs = 0;
+        for (;;) {
+            const auto start = Clock::now();
+            const bool grabbed = m_capture.grab();
+            const auto took =
+                std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
+            if (!grabbed) break;
+            ++grabs;
+            if (!drain::grabAgain(took, grabs)) break;
+        }
+        return grabs > 0 && m_capture.retrieve(frame) && !frame.empty();
+    }
+
+  private:
     cv::VideoCapture m_capture;
 };
 
+// A video file or image sequence: one frame per read, in order.
+class ReplaySource : public FrameSource {
+  public:
+    ReplaySource(cv::VideoCapture capture, std::string spec, bool loop, cv::Mat first)
+        : m_capture(std::move(capture)),
+          m_spec(std::move(spec)),
+          m_loop(loop),
+          m_first(std::move(first)) {}
+
+    bool read(cv::Mat& frame) override {
+        if (!m_first.empty()) {
+            // The frame read to prove the file opens is the replay's first.
+            frame = m_first;
+            m_first.release();
+            return true;
+        }
+        if (m_capture.read(frame) && !frame.empty()) return true;
+        if (!m_loop) return false;
+        m_capture.release();
+        return m_capture.open(m_spec) && m_capture.read(frame) && !frame.empty();
+    }
+
+  private:
+    cv::VideoCapture m_capture;
+    std::string m_spec;
+    bool m_loop;
+    cv::Mat m_first;
+};
+
 bool isDeviceIndex(const std::string& spec) {
-    if (spec.empty() || spec.size() > 4) return false;
+    if (spec.empty() || spec.size() > kMaxDeviceDigits) return false;
     for (char c : spec) {
         if (c < '0' || c > '9') return false;
     }
     return true;
 }
 
+// A plain path must exist; a numbered pattern or a URL is left to OpenCV.
+bool mayExist(const std::string& spec) {
+    if (spec.find('%') != std::string::npos || spec.find("://") != std::string::npos) return true;
+    std::error_code ignored;
+    return std::filesystem::is_regular_file(spec, ignored);
+}
+
+std::unique_ptr<FrameSource> openDevice(int index) {
+    cv::VideoCapture capture;
+    if (!capture.open(index) || !capture.isOpened()) return nullptr;
+    // Best effort: not every back end has a queue size to set.
+    capture.set(cv::CAP_PROP_BUFFERSIZE, 1);
+    capture.set(cv::CAP_PROP_FRAME_WIDTH, kRequestedWidth);
+    capture.set(cv::CAP_PROP_FRAME_HEIGHT, kRequestedHeight);
+    return std::make_unique<LiveSource>(std::move(capture));
+}
+
+std::unique_ptr<FrameSource> openReplay(const std::string& spec, bool loop) {
+    if (!mayExist(spec)) return nullptr;
+    cv::VideoCapture capture;
+    if (!capture.open(spec) || !capture.isOpened()) return nullptr;
+    cv::Mat first;
+    if (!capture.read(first) || first.empty()) return nullptr;
+    return std::make_unique<ReplaySource>(std::move(capture), spec, loop, first.clone());
+}
+
+bool envFlag(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && std::strcmp(value, "1") == 0;
+}
+
 }  // namespace
 
+std::unique_ptr<FrameSource> openCaptureSpec(const std::string& spec,
+                                             const CaptureOptions& options) {
+    if (isDeviceIndex(spec)) return openDevice(std::atoi(spec.c_str()));
+    return openReplay(spec, options.loop);
+}
+
 std::unique_ptr<FrameSource> openCaptureSpec(const std::string& spec) {
-    cv::VideoCapture capture;
-    if (isDeviceIndex(spec)) {
-        capture.open(std::atoi(spec.c_str()));
-        if (capture.isOpened()) {
-            capture.set(cv::CAP_PROP_FRAME_WIDTH, kRequestedWidth);
-            capture.set(cv::CAP_PROP_FRAME_HEIGHT, kRequestedHeight);
-        }
-    } else {
-        capture.open(spec);
-    }
-    if (!capture.isOpened()) return nullptr;
-    return std::make_unique<VideoCaptureSource>(std::move(capture));
+    return openCaptureSpec(spec, CaptureOptions{});
 }
 
 std::unique_ptr<FrameSource> openCaptureSource(int device) {
+    CaptureOptions options;
+    options.loop = envFlag("ANAGLYPH_CAPTURE_LOOP");
     const char* spec = std::getenv("ANAGLYPH_CAPTURE");
-    if (spec != nullptr && *spec != '\0') return openCaptureSpec(spec);
-    return openCaptureSpec(std::to_string(device));
+    if (spec != nullptr && *spec != '\0') return openCaptureSpec(spec, options);
+    return openCaptureSpec(std::to_string(device), options);
 }

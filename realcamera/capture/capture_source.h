@@ -1,5 +1,6 @@
 #pragma once
 
+#include <iosfwd>
 #include <memory>
 #include <string>
 
@@ -8,8 +9,28 @@
 // Opens the frame source the viewer reads: the webcam with index `device`,
 // unless ANAGLYPH_CAPTURE says otherwise (a device index, a video file, or an
 // image sequence such as recording/frame%04d.png). Null when nothing opens.
+// ANAGLYPH_CAPTURE_LOOP=1 replays a file or sequence from the start at its end.
 std::unique_ptr<FrameSource> openCaptureSource(int device);
 
 // The same for an explicit spec: all digits means a device index, anything
 // else a file or sequence path that cv::VideoCapture opens.
 std::unique_ptr<FrameSource> openCaptureSpec(const std::string& spec);
+
+struct CaptureOptions {
+    bool loop = false;  // a replay starts again at its end
+};
+
+// openCaptureSpec with options; a file or sequence opens only when its first
+// frame can be read (that frame is the first one handed out).
+std::unique_ptr<FrameSource> openCaptureSpec(const std::string& spec,
+                                             const CaptureOptions& options);
+
+// Wraps `source` so that every frame it hands out is also written, as read,
+// to <folder>/frame%06d.png (numbered from 0). Creates the folder if needed.
+// When the folder cannot be made, or a frame cannot be written, says so once
+// on `err` and goes on without recording. A null source stays null.
+std::unique_ptr<FrameSource> recordFrames(std::unique_ptr<FrameSource> source,
+                                          const std::string& folder, std::ostream& err);
+
+// The file name pattern of a recording, usable as ANAGLYPH_CAPTURE for a replay.
+std::string recordingPattern(const std::string& folder);

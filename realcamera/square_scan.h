@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+
+#include "realcamera/lens_search.h"
+
+// The fast lens search over a filled integral image; lens_search.cpp wraps it.
+namespace lens {
+
+constexpr int kSmallestCoarseSide = 30;  // a lens smaller than this is too far away to track
+constexpr int kCoarseSideStep = 10;      // coarse sides 30, 40, ... up to a third of the width
+constexpr int kRefineSideReach = 6;      // refined sides run from the coarse side -6 to +6
+constexpr int kRefineGrid = 2;           // the refinement tries every second row and column
+
+// An integral image of a width x height score image: (height + 1) rows of
+// (width + 1) entries, rows `stride` entries apart.
+struct IntegralView {
+    const int* data;
+    size_t stride;
+    int width;
+    int height;
+};
+
+// Coarse pass and refinement with the rules of findBestSquare; writes best and
+// returns true only when a square scores above 0. firstColumn must be >= 0.
+bool searchSquares(const IntegralView& view, int firstColumn, Square& best);
+
+}  // namespace lens

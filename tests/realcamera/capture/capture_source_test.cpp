@@ -1,0 +1,134 @@
+#include "realcamera/capture/capture_source.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <opencv2/imgcodecs.hpp>
+#include <sstream>
+
+#include "tests/realcamera/capture/capture_test_folder.h"
+#include "tests/support/artifacts.h"
+
+namespace {
+
+class CaptureSourceTest : public ::testing::Test {
+  protected:
+    // Writes the scenes as <folder>/frame%04d.png and returns that pattern.
+    std::string writeSequence(const std::vector<cv::Mat>& scenes) {
+        for (size_t i = 0; i < scenes.size(); ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "frame%04zu.png", i);
+            EXPECT_TRUE(cv::imwrite(m_folder.file(name), scenes[i]));
+        }
+        return m_folder.file("frame%04d.png");
+    }
+
+    TempFolder m_folder;
+    const std::vector<cv::Mat> m_scenes = makeScenes(5, cv::Size(96, 72), 17);
+};
+
+TEST_F(CaptureSourceTest, MissingPathOpensNothing) {
+    EXPECT_EQ(openCaptureSpec(m_folder.file("no-such-video.avi")), nullptr);
+    EXPECT_EQ(openCaptureSpec(m_folder.file("missing/frame%04d.png")), nullptr);
+}
+
+TEST_F(CaptureSourceTest, FileThatIsNoVideoOpensNothing) {
+    const std::string path = m_folder.file("notes.txt");
+    std::ofstream(path) << "these are not frames\n";
+    EXPECT_EQ(openCaptureSpec(path), nullptr);
+}
+
+TEST_F(CaptureSourceTest, MissingDeviceOpensNothing) {
+    EXPECT_EQ(openCaptureSpec("9999"), nullptr);
+}
+
+TEST_F(CaptureSourceTest, SequenceReplaysEveryFrameOnceInOrder) {
+    auto source = openCaptureSpec(writeSequence(m_scenes));
+    ASSERT_NE(source, nullptr);
+    for (size_t i = 0; i < m_scenes.size(); ++i) {
+        cv::Mat frame;
+        ASSERT_TRUE(source->read(frame)) << "frame " << i;
+        EXPECT_TRUE(sameBytes(frame, m_scenes[i])) << "frame " << i;
+    }
+    cv::Mat after;
+    EXPECT_FALSE(source->read(after));
+    EXPECT_FALSE(source->read(after));
+}
+
+TEST_F(CaptureSourceTest, LoopStartsAgainAtTheEnd) {
+    CaptureOptions options;
+    options.loop = true;
+    auto source = openCaptureSpec(writeSequence(m_scenes), options);
+    ASSERT_NE(source, nullptr);
+    for (size_t i = 0; i < 3 * m_scenes.size() + 2; ++i) {
+        cv::Mat frame;
+        ASSERT_TRUE(source->read(frame)) << "read " << i;
+        EXPECT_TRUE(sameBytes(frame, m_scenes[i % m_scenes.size()])) << "read " << i;
+    }
+}
+
+TEST_F(CaptureSourceTest, EnvironmentChoosesSourceAndLoop) {
+    const std::string pattern = writeSequence(m_scenes);
+    ::setenv("ANAGLYPH_CAPTURE", pattern.c_str(), 1);
+    ::setenv("ANAGLYPH_CAPTURE_LOOP", "1", 1);
+    auto looping = openCaptureSource(0);
+    ::unsetenv("ANAGLYPH_CAPTURE_LOOP");
+    auto once = openCaptureSource(0);
+    ::unsetenv("ANAGLYPH_CAPTURE");
+    ASSERT_NE(looping, nullptr);
+    ASSERT_NE(once, nullptr);
+    cv::Mat frame;
+    for (size_t i = 0; i < m_scenes.size(); ++i) {
+        ASSERT_TRUE(looping->read(frame));
+        ASSERT_TRUE(once->read(frame));
+    }
+    EXPECT_TRUE(looping->read(frame));
+    EXPECT_TRUE(sameBytes(frame, m_scenes[0]));
+    EXPECT_FALSE(once->read(frame));
+}
+
+TEST_F(CaptureSourceTest, RecordingReplaysByteForByte) {
+    const std::string folder = m_folder.file("take1");  // created by the recorder
+    auto recorder = recordFrames(std::make_unique<ListSource>(m_scenes), folder, std::cerr);
+    ASSERT_NE(recorder, nullptr);
+    for (const cv::Mat& scene : m_scenes) {
+        cv::Mat frame;
+        ASSERT_TRUE(recorder->read(frame));
+        EXPECT_TRUE(sameBytes(frame, scene));  // handed on untouched
+    }
+    cv::Mat none;
+    EXPECT_FALSE(recorder->read(none));
+
+    auto replay = openCaptureSpec(recordingPattern(folder));
+    ASSERT_NE(replay, nullptr);
+    for (size_t i = 0; i < m_scenes.size(); ++i) {
+        cv::Mat frame;
+        ASSERT_TRUE(replay->read(frame)) << "frame " << i;
+        EXPECT_TRUE(sameBytes(frame, m_scenes[i])) << "frame " << i;
+        dumpImageIfFailed(frame, std::to_string(i));
+    }
+    cv::Mat after;
+    EXPECT_FALSE(replay->read(after));
+}
+
+TEST_F(CaptureSourceTest, UnwritableRecordingFolderKeepsTheSourceAndSaysSo) {
+    const std::string blocker = m_folder.file("a-file");
+    std::ofstream(blocker) << "x";
+    std::ostringstream err;
+    auto source = recordFrames(std::make_unique<ListSource>(m_scenes), blocker + "/rec", err);
+    ASSERT_NE(source, nullptr);
+    EXPECT_NE(err.str().find("not recording"), std::string::npos) << err.str();
+    cv::Mat frame;
+    EXPECT_TRUE(source->read(frame));
+    EXPECT_TRUE(sameBytes(frame, m_scenes[0]));
+}
+
+TEST_F(CaptureSourceTest, RecordingANullSourceIsNull) {
+    std::ostringstream err;
+    EXPECT_EQ(recordFrames(nullptr, m_folder.path(), err), nullptr);
+}
+
+}  // namespace
