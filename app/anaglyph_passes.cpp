@@ -1,0 +1,63 @@
+#include <GL/glu.h>
+
+#include "app/app.h"
+
+namespace {
+
+// Both eyes follow the glasses, against the direction they moved in the image.
+constexpr float kEyeShiftPerOffset = -2.0f;
+
+Vec3 displaced(Vec3 eye, Vec3 offset, Vec3 side, Vec3 up) {
+    return eye + (kEyeShiftPerOffset * offset.x) * side + (kEyeShiftPerOffset * offset.y) * up;
+}
+
+void look_at(Vec3 eye, Vec3 target, Vec3 up) {
+    gluLookAt(eye.x, eye.y, eye.z, target.x, target.y, target.z, up.x, up.y, up.z);
+}
+
+Vec3 offset_of(const TrackBox& tracked, const TrackBox& calibrated) {
+    return {tracked.x - calibrated.x, tracked.y - calibrated.y, 0.0f};
+}
+
+}  // namespace
+
+void App::draw_anaglyph_passes(Vec3 up, Vec3 side) {
+    const Vec3 glasses = offset_of(m_glasses, m_calibGlasses);
+    const Vec3 redLens = offset_of(m_red, m_calibRed);
+    const Vec3 cyanLens = offset_of(m_cyan, m_calibCyan);
+    GLfloat skew[16];
+
+    // Left eye into red.
+    glColorMask(GL_TRUE, GL_FALSE, GL_FALSE, GL_TRUE);
+    glPushMatrix();
+    Vec3 eye = m_camera.leftEye();
+    const Vec3 target = m_camera.target();  // both eyes converge on the same point
+    glLoadIdentity();
+    Camera::shearMatrix(skew, redLens.x, redLens.y, *m_out);
+    if (m_centered) {
+        eye = displaced(eye, glasses, side, up);
+        glMultMatrixf(skew);  // acts on eye coordinates: applied before the look-at
+    }
+    look_at(eye, target, up);
+    draw_model();
+    glPopMatrix();
+    glFlush();
+    // The red image stays; only its depth must not hide the second eye's model.
+    glClear(GL_DEPTH_BUFFER_BIT);
+
+    // Right eye into green, and into blue for red/cyan glasses.
+    constexpr int kRedGreenFilter = 0;
+    const GLboolean blue = m_eyeFilter == kRedGreenFilter ? GL_FALSE : GL_TRUE;
+    glColorMask(GL_FALSE, GL_TRUE, blue, GL_TRUE);
+    Camera::shearMatrix(skew, cyanLens.x, cyanLens.y, *m_out);
+    glPushMatrix();
+    eye = m_camera.rightEye();
+    glLoadIdentity();
+    if (m_centered) {
+        eye = displaced(eye, glasses, side, up);
+        glMultMatrixf(skew);
+    }
+    look_at(eye, target, up);
+    draw_model();
+    glPopMatrix();
+}

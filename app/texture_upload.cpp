@@ -1,0 +1,74 @@
+#include "app/texture_upload.h"
+
+namespace {
+
+constexpr GLint kMaxUnpackAlignment = 8;  // the largest alignment GL accepts
+
+// Every unpack setting that changes how glTexImage2D reads client memory; the
+// upload sets them all, so a caller's unusual settings cannot skew it.
+struct UnpackState {
+    GLint swapBytes, lsbFirst, rowLength, skipRows, skipPixels, alignment;
+};
+
+UnpackState readUnpackState() {
+    UnpackState s{};
+    glGetIntegerv(GL_UNPACK_SWAP_BYTES, &s.swapBytes);
+    glGetIntegerv(GL_UNPACK_LSB_FIRST, &s.lsbFirst);
+    glGetIntegerv(GL_UNPACK_ROW_LENGTH, &s.rowLength);
+    glGetIntegerv(GL_UNPACK_SKIP_ROWS, &s.skipRows);
+    glGetIntegerv(GL_UNPACK_SKIP_PIXELS, &s.skipPixels);
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &s.alignment);
+    return s;
+}
+
+void applyUnpackState(const UnpackState& s) {
+    glPixelStorei(GL_UNPACK_SWAP_BYTES, s.swapBytes);
+    glPixelStorei(GL_UNPACK_LSB_FIRST, s.lsbFirst);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, s.rowLength);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, s.skipRows);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, s.skipPixels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, s.alignment);
+}
+
+}  // namespace
+
+std::optional<TextureFormat> textureFormatForFilter(int cameraFilter) {
+    switch (cameraFilter) {
+        case 0:
+            return TextureFormat{GL_RGB8, GL_BGR, GL_UNSIGNED_BYTE, 3};
+        case 1:
+        case 2:
+            return TextureFormat{GL_LUMINANCE8, GL_LUMINANCE, GL_UNSIGNED_BYTE, 1};
+        default:
+            return std::nullopt;
+    }
+}
+
+UnpackLayout unpackLayoutFor(std::size_t rowStepBytes, int bytesPerPixel) {
+    const std::size_t pixelBytes = static_cast<std::size_t>(bytesPerPixel);
+    if (bytesPerPixel <= 0 || rowStepBytes % pixelBytes != 0) return {true, 1, 0};
+    GLint alignment = kMaxUnpackAlignment;
+    while (rowStepBytes % static_cast<std::size_t>(alignment) != 0) alignment /= 2;
+    return {false, alignment, static_cast<GLint>(rowStepBytes / pixelBytes)};
+}
+
+bool uploadCameraImage(const cv::Mat& image, int cameraFilter) {
+    const std::optional<TextureFormat> format = textureFormatForFilter(cameraFilter);
+    if (!format || image.empty() || image.dims != 2 ||
+        image.type() != CV_MAKETYPE(CV_8U, format->channels)) {
+        return false;
+    }
+    cv::Mat pixels = image;
+    UnpackLayout layout = unpackLayoutFor(pixels.step[0], format->channels);
+    if (layout.needsCopy) {
+        pixels = image.clone();  // continuous: the step is width x channels
+        layout = unpackLayoutFor(pixels.step[0], format->channels);
+    }
+
+    const UnpackState saved = readUnpackState();
+    applyUnpackState({GL_FALSE, GL_FALSE, layout.rowLength, 0, 0, layout.alignment});
+    glTexImage2D(GL_TEXTURE_2D, 0, format->internalFormat, pixels.cols, pixels.rows, 0,
+                 format->pixelFormat, format->pixelType, pixels.data);
+    applyUnpackState(saved);
+    return true;
+}

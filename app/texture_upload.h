@@ -1,0 +1,35 @@
+#pragma once
+
+#include <GL/gl.h>
+
+#include <cstddef>
+#include <opencv2/core.hpp>
+#include <optional>
+
+// Putting one of the tracker's images into the camera texture.
+
+// How an image selected under "Camera Filter" is handed to glTexImage2D.
+struct TextureFormat {
+    GLint internalFormat;
+    GLenum pixelFormat;
+    GLenum pixelType;
+    int channels;  // what the cv::Mat must hold for this format
+};
+
+// 0 the BGR frame, 1 and 2 the score images as grey levels; none for other values.
+std::optional<TextureFormat> textureFormatForFilter(int cameraFilter);
+
+// The unpack settings that make GL walk rows that lie rowStepBytes apart.
+struct UnpackLayout {
+    bool needsCopy;   // the step is not a whole number of pixels: copy to a continuous image
+    GLint alignment;  // the largest of 8, 4, 2, 1 dividing the step
+    GLint rowLength;  // the step in pixels
+};
+
+UnpackLayout unpackLayoutFor(std::size_t rowStepBytes, int bytesPerPixel);
+
+// Specifies the bound GL_TEXTURE_2D anew (level 0) from image, in the format
+// of cameraFilter, whatever the image's width and row step. GL's unpack state
+// is left as it was found. Returns false, uploading nothing, for an empty
+// image or one whose type does not match the filter's format.
+bool uploadCameraImage(const cv::Mat& image, int cameraFilter);

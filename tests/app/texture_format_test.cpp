@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include "app/texture_upload.h"
+
+TEST(TextureFormat, FrameIsBgrIntoRgb8) {
+    const auto format = textureFormatForFilter(0);
+    ASSERT_TRUE(format.has_value());
+    EXPECT_EQ(format->internalFormat, GL_RGB8);
+    EXPECT_EQ(format->pixelFormat, static_cast<GLenum>(GL_BGR));
+    EXPECT_EQ(format->pixelType, static_cast<GLenum>(GL_UNSIGNED_BYTE));
+    EXPECT_EQ(format->channels, 3);
+}
+
+TEST(TextureFormat, ScoreImagesAreGreyLevels) {
+    for (int filter : {1, 2}) {
+        SCOPED_TRACE(filter);
+        const auto format = textureFormatForFilter(filter);
+        ASSERT_TRUE(format.has_value());
+        EXPECT_EQ(format->internalFormat, GL_LUMINANCE8);
+        EXPECT_EQ(format->pixelFormat, static_cast<GLenum>(GL_LUMINANCE));
+        EXPECT_EQ(format->pixelType, static_cast<GLenum>(GL_UNSIGNED_BYTE));
+        EXPECT_EQ(format->channels, 1);
+    }
+}
+
+TEST(TextureFormat, OtherSelectorsHaveNone) {
+    for (int filter : {-1, 3, 100}) EXPECT_FALSE(textureFormatForFilter(filter).has_value());
+}
+
+TEST(UnpackLayout, AlignmentIsTheLargestPowerOfTwoDividingTheStep) {
+    struct Case {
+        std::size_t step;
+        int bytesPerPixel;
+        GLint alignment;
+        GLint rowLength;
+    };
+    const Case cases[] = {
+        {960, 3, 8, 320},  // 320 BGR pixels
+        {963, 3, 1, 321},  // 321: odd byte count, the case GL's default 4 gets wrong
+        {966, 3, 2, 322},  // 322: even but not a multiple of 4
+        {3, 3, 1, 1},      // one pixel wide
+        {320, 1, 8, 320}, {321, 1, 1, 321},   {322, 1, 2, 322},  {324, 1, 4, 324},
+        {1, 1, 1, 1},     {1024, 1, 8, 1024}, {1200, 3, 8, 400},  // an ROI of a 400-wide frame: the
+                                                                  // parent's step counts
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "step " << c.step << " bpp " << c.bytesPerPixel);
+        const UnpackLayout layout = unpackLayoutFor(c.step, c.bytesPerPixel);
+        EXPECT_FALSE(layout.needsCopy);
+        EXPECT_EQ(layout.alignment, c.alignment);
+        EXPECT_EQ(layout.rowLength, c.rowLength);
+    }
+}
+
+TEST(UnpackLayout, StepThatIsNotWholePixelsNeedsACopy) {
+    EXPECT_TRUE(unpackLayoutFor(10, 3).needsCopy);
+    EXPECT_TRUE(unpackLayoutFor(964, 3).needsCopy);
+    EXPECT_FALSE(unpackLayoutFor(963, 3).needsCopy);
+}

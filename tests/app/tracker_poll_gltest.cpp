@@ -1,0 +1,324 @@
+// The tracker poll: when it reads the webcam, what it stores, and what it
+// leaves GL's texturing state and the camera texture holding.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <opencv2/imgproc.hpp>
+#include <random>
+#include <sstream>
+#include <vector>
+
+#include "app/app.h"
+#include "realcamera/frame_source.h"
+#include "realcamera/lens_score.h"
+#include "realcamera/lens_search.h"
+#include "tests/support/artifacts.h"
+#include "tests/support/gl_window.h"
+
+namespace {
+
+constexpr int kFrameWidth = 320;
+constexpr int kFrameHeight = 240;
+// The patches as a webcam sees the glasses: red lens on the image's right.
+const cv::Rect kCyanPatch(60, 90, 40, 40);
+const cv::Rect kRedPatch(210, 80, 44, 44);
+
+// A low-saturation textured background with a saturated cyan and red patch.
+cv::Mat patchFrame(unsigned seed = 42u) {
+    cv::Mat frame(kFrameHeight, kFrameWidth, CV_8UC3);
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> level(60, 190);
+    std::uniform_int_distribution<int> tint(-6, 6);
+    for (int y = 0; y < frame.rows; ++y) {
+        for (int x = 0; x < frame.cols; ++x) {
+            const int v = level(rng);
+            frame.at<cv::Vec3b>(y, x) =
+                cv::Vec3b(cv::saturate_cast<uchar>(v + tint(rng)), static_cast<uchar>(v),
+                          cv::saturate_cast<uchar>(v + tint(rng)));
+        }
+    }
+    cv::rectangle(frame, kCyanPatch, cv::Scalar(255, 255, 0), cv::FILLED);
+    cv::rectangle(frame, kRedPatch, cv::Scalar(0, 0, 255), cv::FILLED);
+    return frame;
+}
+
+// Hands out one frame for ever and counts how often it is asked.
+class CountingSource : public FrameSource {
+  public:
+    CountingSource(cv::Mat frame, int* reads) : m_frame(std::move(frame)), m_reads(reads) {}
+    bool read(cv::Mat& frame) override {
+        ++*m_reads;
+        frame = m_frame;
+        return true;
+    }
+
+  private:
+    cv::Mat m_frame;
+    int* m_reads;
+};
+
+struct TextureState {
+    bool enabled;
+    GLint bound;
+    GLint width;
+    GLint internalFormat;
+};
+
+class TrackerPoll : public testing::Test {
+  protected:
+    void SetUp() override {
+        drainGlErrors();
+        m_app.m_out = &m_out;
+        m_app.m_err = &m_err;
+        m_app.m_realCamera.m_out = &m_out;
+        m_app.m_realCamera.m_err = &m_err;
+        m_app.m_elapsedMillis = [this] { return m_rawMillis; };
+        m_app.setup_gl();
+    }
+    void TearDown() override {
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glDisable(GL_TEXTURE_2D);
+        glDeleteTextures(1, &m_app.m_texture);
+        EXPECT_EQ(m_err.str(), "") << "nothing is reported on standard error";
+    }
+
+    void giveFrame(const cv::Mat& frame) {
+        m_app.m_realCamera.setCapture(std::make_unique<CountingSource>(frame, &m_reads));
+    }
+    // Camera output: "None" (false, false), "Panel", "Scene", "Panel+Scene".
+    void showCamera(bool panel, bool scene) {
+        m_app.m_cameraPanel = panel;
+        m_app.m_cameraInScene = scene;
+    }
+    void frameAt(int millis) {
+        m_rawMillis = millis;
+        m_app.poll_tracker(m_app.now_millis());
+    }
+    // Texturing as the passes would see it, and the camera texture's level 0.
+    TextureState textureState() {
+        TextureState s{};
+        s.enabled = glIsEnabled(GL_TEXTURE_2D) == GL_TRUE;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &s.bound);
+        glBindTexture(GL_TEXTURE_2D, m_app.m_texture);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &s.width);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &s.internalFormat);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(s.bound));
+        return s;
+    }
+    void expectBoundAndEnabled() {
+        const TextureState s = textureState();
+        EXPECT_TRUE(s.enabled);
+        EXPECT_EQ(s.bound, static_cast<GLint>(m_app.m_texture));
+    }
+    void expectDisabledAndUnbound() {
+        const TextureState s = textureState();
+        EXPECT_FALSE(s.enabled);
+        EXPECT_EQ(s.bound, 0);
+    }
+    // The camera texture's texels, tightly packed: RGB or one grey byte each.
+    cv::Mat textureTexels(int channels) {
+        const TextureState s = textureState();
+        GLint height = 0;
+        glBindTexture(GL_TEXTURE_2D, m_app.m_texture);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+        cv::Mat texels(height, s.width, CV_MAKETYPE(CV_8U, channels));
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, 0, channels == 3 ? GL_RGB : GL_LUMINANCE, GL_UNSIGNED_BYTE,
+                      texels.data);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(s.bound));
+        return texels;
+    }
+
+    App m_app;
+    std::ostringstream m_out;
+    std::ostringstream m_err;
+    int m_rawMillis = 0;
+    int m_reads = 0;
+};
+
+// --- when the webcam is read ----------------------------------------------
+
+TEST_F(TrackerPoll, PollsOnlyOnceTheDeadlineHasPassed) {
+    giveFrame(patchFrame());
+    m_app.m_cameraPanel = false;
+    struct Step {
+        int millis;
+        bool polls;
+    };
+    // The first poll at 1 makes 101 due; 101 itself is not later, 102 is.
+    const Step steps[] = {{0, false},   {1, true},   {50, false},  {100, false},
+                          {101, false}, {102, true}, {150, false}, {201, false},
+                          {202, false}, {203, true}, {400, true},  {450, false},
+                          {500, false}, {501, true}, {651, true},  {801, true}};
+    for (const Step& step : steps) {
+        const int before = m_reads;
+        frameAt(step.millis);
+        EXPECT_EQ(m_reads - before, step.polls ? 1 : 0) << "frame at " << step.millis << " ms";
+    }
+}
+
+TEST_F(TrackerPoll, FastFramesPollAboutTenTimesASecond) {
+    giveFrame(patchFrame());
+    constexpr int kFrameStep = 16;
+    std::vector<int> pollTimes;
+    for (int t = 1; t <= 2000; t += kFrameStep) {
+        const int before = m_reads;
+        frameAt(t);
+        if (m_reads != before) pollTimes.push_back(t);
+    }
+    ASSERT_GE(pollTimes.size(), 2u);
+    for (std::size_t i = 1; i < pollTimes.size(); ++i) {
+        const int gap = pollTimes[i] - pollTimes[i - 1];
+        EXPECT_GT(gap, 100);
+        EXPECT_LE(gap, 100 + kFrameStep);
+    }
+}
+
+TEST_F(TrackerPoll, SlowFramesPollEveryFrame) {
+    giveFrame(patchFrame());
+    for (int i = 1; i <= 10; ++i) frameAt(i * 150);
+    EXPECT_EQ(m_reads, 10);
+}
+
+// --- what each camera output leaves behind ----------------------------------
+
+TEST_F(TrackerPoll, NoneStillTracksButUploadsNothing) {
+    const cv::Mat frame = patchFrame();
+    giveFrame(frame);
+    showCamera(false, false);
+    ASSERT_FALSE(m_app.m_cameraPanel || m_app.m_cameraInScene);
+    frameAt(1);
+
+    // The boxes the search gives on this frame's own score images.
+    cv::Mat hls, cyanScore(frame.size(), CV_8UC1), redScore(frame.size(), CV_8UC1), integral;
+    cv::cvtColor(frame, hls, cv::COLOR_BGR2HLS);
+    lens::scoreLenses(hls, cyanScore, redScore);
+    lens::Square cyan, red;
+    ASSERT_TRUE(lens::findBestSquare(cyanScore, 0, integral, cyan));
+    ASSERT_TRUE(lens::findBestSquare(redScore, 0, integral, red));
+    const TrackBox cyanBox = lens::toTrackBox(cyan, frame.cols, frame.rows);
+    const TrackBox redBox = lens::toTrackBox(red, frame.cols, frame.rows);
+    EXPECT_EQ(m_app.m_cyan, cyanBox);
+    EXPECT_EQ(m_app.m_red, redBox);
+    EXPECT_EQ(m_app.m_glasses, lens::glassesBox(cyanBox, redBox));
+
+    // And each box sits on its own patch, whatever the search's details.
+    const cv::Point2f cyanCentre((m_app.m_cyan.x + m_app.m_cyan.w / 2) * frame.cols,
+                                 (m_app.m_cyan.y + m_app.m_cyan.h / 2) * frame.rows);
+    const cv::Point2f redCentre((m_app.m_red.x + m_app.m_red.w / 2) * frame.cols,
+                                (m_app.m_red.y + m_app.m_red.h / 2) * frame.rows);
+    EXPECT_TRUE(cv::Rect2f(kCyanPatch).contains(cyanCentre)) << cyanCentre;
+    EXPECT_TRUE(cv::Rect2f(kRedPatch).contains(redCentre)) << redCentre;
+    dumpImageIfFailed(frame);
+
+    EXPECT_EQ(textureState().width, 0) << "nothing uploaded";
+    expectDisabledAndUnbound();
+    frameAt(150);  // a second poll, still nothing uploaded
+    EXPECT_EQ(m_reads, 2);
+    EXPECT_EQ(textureState().width, 0);
+    expectDisabledAndUnbound();
+}
+
+TEST_F(TrackerPoll, PanelUploadsThenSwitchesTexturingOff) {
+    const cv::Mat frame = patchFrame();
+    giveFrame(frame);
+    showCamera(true, false);
+    frameAt(1);
+    const TextureState s = textureState();
+    EXPECT_EQ(s.width, kFrameWidth);
+    EXPECT_EQ(s.internalFormat, GL_RGB8);
+    expectDisabledAndUnbound();
+    cv::Mat expected;
+    cv::cvtColor(frame, expected, cv::COLOR_BGR2RGB);
+    EXPECT_EQ(cv::norm(textureTexels(3), expected, cv::NORM_INF), 0.0);
+    frameAt(50);  // between polls the panel draws the texture itself
+    expectDisabledAndUnbound();
+}
+
+TEST_F(TrackerPoll, SceneKeepsTheTextureBoundAndEnabled) {
+    for (const bool panel : {false, true}) {
+        SCOPED_TRACE(panel ? "Panel+Scene" : "Scene");
+        TearDown();
+        SetUp();
+        m_rawMillis = 0;
+        giveFrame(patchFrame());
+        showCamera(panel, true);
+        frameAt(1);
+        EXPECT_EQ(textureState().width, kFrameWidth);
+        expectBoundAndEnabled();
+        // What the camera panel does at the end of a frame.
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glDisable(GL_TEXTURE_2D);
+        frameAt(50);  // no poll: switched on again before the passes
+        EXPECT_EQ(m_reads, 1);
+        expectBoundAndEnabled();
+    }
+}
+
+TEST_F(TrackerPoll, ScoreFiltersUploadGreyLevelsAndFilterZeroTheFrameAgain) {
+    const cv::Mat frame = patchFrame();
+    giveFrame(frame);
+    showCamera(true, false);
+    const struct {
+        int filter;
+        GLint internalFormat;
+        int channels;
+    } steps[] = {{1, GL_LUMINANCE8, 1}, {2, GL_LUMINANCE8, 1}, {0, GL_RGB8, 3}};
+    int t = 1;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.filter);
+        m_app.m_cameraFilter = step.filter;
+        frameAt(t);
+        t += 150;
+        EXPECT_EQ(textureState().internalFormat, step.internalFormat);
+        const cv::Mat* image = m_app.m_realCamera.image(step.filter);
+        ASSERT_NE(image, nullptr);
+        cv::Mat expected = *image;
+        if (step.channels == 3) cv::cvtColor(*image, expected, cv::COLOR_BGR2RGB);
+        EXPECT_EQ(cv::norm(textureTexels(step.channels), expected, cv::NORM_INF), 0.0);
+    }
+    // The score images are not blank: the grey levels really are the scores.
+    EXPECT_GT(cv::countNonZero(*m_app.m_realCamera.image(1)), 0);
+    EXPECT_GT(cv::countNonZero(*m_app.m_realCamera.image(2)), 0);
+}
+
+TEST_F(TrackerPoll, SceneThenNoneLeavesTexturingDisabled) {
+    giveFrame(patchFrame());
+    showCamera(false, true);
+    frameAt(1);
+    expectBoundAndEnabled();
+    showCamera(false, false);
+    frameAt(50);  // not yet due, and the model must not keep the last image
+    expectDisabledAndUnbound();
+    frameAt(150);
+    expectDisabledAndUnbound();
+}
+
+// --- without a webcam -------------------------------------------------------
+
+TEST_F(TrackerPoll, NoCaptureReturnsNormallyAndChangesNothing) {
+    const TrackBox cyan{0.2f, 0.3f, 0.1f, 0.1f};
+    const TrackBox red{0.6f, 0.3f, 0.1f, 0.1f};
+    const TrackBox glasses{0.25f, 0.3f, 0.45f, 0.1f};
+    m_app.m_cyan = cyan;
+    m_app.m_red = red;
+    m_app.m_glasses = glasses;
+    int t = 1;
+    int polls = 0;
+    for (const auto& [panel, scene] : {std::pair{true, false}, {false, true}, {true, true}}) {
+        showCamera(panel, scene);
+        for (int i = 0; i < 3; ++i, t += 150) {
+            frameAt(t);
+            if (m_app.m_nextCameraTime == t + 100) ++polls;
+        }
+        EXPECT_EQ(m_app.m_cyan, cyan);
+        EXPECT_EQ(m_app.m_red, red);
+        EXPECT_EQ(m_app.m_glasses, glasses);
+        EXPECT_EQ(textureState().width, 0);
+    }
+    EXPECT_EQ(polls, 9);  // every due frame did poll
+    m_err.str("");        // the tracker reports the missing capture there
+}
+
+}  // namespace

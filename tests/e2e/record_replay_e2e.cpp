@@ -1,0 +1,84 @@
+// A recording made while replaying a sequence replays to the same tracking.
+#include <dirent.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "tests/support/process.h"
+#include "tests/support/tracking_sequence.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kFrames = 8;
+constexpr unsigned kSeed = 77u;
+constexpr auto kRunTimeout = 30s;
+// Once the tracked values have not changed for this long the sequence is over.
+constexpr auto kSettled = 2s;
+
+int countFiles(const std::string& folder) {
+    int count = 0;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            if (entry->d_name[0] != '.') ++count;
+        }
+        ::closedir(dir);
+    }
+    return count;
+}
+
+// Runs the viewer on a capture until it has shown `wanted` distinct offset
+// pairs (or, with wanted 0, until they stop changing); returns them all.
+std::vector<OffsetPair> trackedOffsets(const ChildProcess::Env& env, std::size_t wanted) {
+    ChildProcess viewer(ANAGLYPH_BINARY, {}, env);
+    std::vector<OffsetPair> seen;
+    auto lastChange = std::chrono::steady_clock::now();
+    const auto deadline = lastChange + kRunTimeout;
+    while (std::chrono::steady_clock::now() < deadline && viewer.running()) {
+        std::vector<OffsetPair> now =
+            withoutUntrackedStart(distinctPairs(parseOffsetPairs(viewer.stdoutText())));
+        if (now.size() != seen.size()) lastChange = std::chrono::steady_clock::now();
+        seen = std::move(now);
+        if (wanted != 0 && seen.size() >= wanted) break;
+        if (wanted == 0 && !seen.empty() &&
+            std::chrono::steady_clock::now() - lastChange > kSettled) {
+            break;
+        }
+        std::this_thread::sleep_for(100ms);
+    }
+    viewer.terminate();
+    EXPECT_EQ(viewer.stderrText().find("Could not initialize capturing"), std::string::npos)
+        << viewer.stderrText();
+    return withoutUntrackedStart(distinctPairs(parseOffsetPairs(viewer.stdoutText())));
+}
+
+TEST(RecordReplay, ReplayedRecordingTracksLikeTheOriginal) {
+    const std::string source = makeTempFolder("anaglyph-source-");
+    const std::string recording = makeTempFolder("anaglyph-recording-");
+    ASSERT_FALSE(source.empty());
+    ASSERT_FALSE(recording.empty());
+    ASSERT_TRUE(writeSequence(makeGlassesSequence(kFrames, kSeed), source, "frame%04d.png"));
+
+    const std::vector<OffsetPair> original = trackedOffsets(
+        {{"ANAGLYPH_CAPTURE", source + "/frame%04d.png"}, {"ANAGLYPH_RECORD", recording}}, 0);
+    const int recorded = countFiles(recording);
+    EXPECT_GE(recorded, kFrames) << "every polled frame is recorded";
+    // One distinct pair per frame of the sequence: the patches move every frame.
+    EXPECT_EQ(original.size(), static_cast<std::size_t>(kFrames));
+
+    const std::vector<OffsetPair> replayed =
+        trackedOffsets({{"ANAGLYPH_CAPTURE", recording + "/frame%06d.png"}}, original.size());
+
+    ASSERT_EQ(replayed.size(), original.size());
+    for (std::size_t i = 0; i < original.size(); ++i) {
+        EXPECT_TRUE(nearlyEqual(replayed[i], original[i]))
+            << "pair " << i << ": replay " << toString(replayed[i]) << ", original "
+            << toString(original[i]);
+    }
+    removeFolder(source);
+    removeFolder(recording);
+}
+
+}  // namespace

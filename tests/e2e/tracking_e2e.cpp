@@ -1,0 +1,89 @@
+// The viewer replays a recorded sequence of a viewer's glasses and its
+// head-offset lines follow the two lenses from frame to frame.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <opencv2/imgproc.hpp>
+#include <thread>
+
+#include "realcamera/lens_score.h"
+#include "realcamera/lens_search.h"
+#include "tests/support/artifacts.h"
+#include "tests/support/process.h"
+#include "tests/support/tracking_sequence.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kFrames = 10;
+constexpr unsigned kSeed = 20240611u;
+constexpr float kCalibrated = 0.5f;  // the default calibration of every box
+constexpr auto kTrackingTimeout = 30s;
+
+// What the lens search makes of one frame, as the two offset lines print it.
+OffsetPair expectedOffsets(const GlassesFrame& frame) {
+    cv::Mat hls;
+    cv::cvtColor(frame.image, hls, cv::COLOR_BGR2HLS);
+    cv::Mat cyanScore(hls.size(), CV_8UC1), redScore(hls.size(), CV_8UC1), integral;
+    lens::scoreLenses(hls, cyanScore, redScore);
+    lens::Square cyan, red;
+    EXPECT_TRUE(lens::findBestSquare(cyanScore, 0, integral, cyan));
+    EXPECT_TRUE(lens::findBestSquare(redScore, 0, integral, red));
+    const TrackBox cyanBox = lens::toTrackBox(cyan, hls.cols, hls.rows);
+    const TrackBox redBox = lens::toTrackBox(red, hls.cols, hls.rows);
+    // The generated frames must really put each box on its own patch.
+    const cv::Point cyanCentre(cyan.x + cyan.side / 2, cyan.y + cyan.side / 2);
+    const cv::Point redCentre(red.x + red.side / 2, red.y + red.side / 2);
+    EXPECT_TRUE(frame.cyan.contains(cyanCentre)) << cyanCentre;
+    EXPECT_TRUE(frame.red.contains(redCentre)) << redCentre;
+    dumpImageIfFailed(frame.image);
+    return {redBox.x - kCalibrated, redBox.y - kCalibrated, cyanBox.x - kCalibrated,
+            cyanBox.y - kCalibrated};
+}
+
+class TrackingE2E : public testing::Test {
+  protected:
+    void SetUp() override {
+        m_folder = makeTempFolder("anaglyph-tracking-");
+        ASSERT_FALSE(m_folder.empty());
+        m_frames = makeGlassesSequence(kFrames, kSeed);
+        ASSERT_TRUE(writeSequence(m_frames, m_folder, "frame%04d.png"));
+    }
+    void TearDown() override { removeFolder(m_folder); }
+
+    std::string m_folder;
+    std::vector<GlassesFrame> m_frames;
+};
+
+TEST_F(TrackingE2E, HeadOffsetsFollowTheLenses) {
+    std::vector<OffsetPair> expected;
+    for (const GlassesFrame& frame : m_frames) {
+        expected.push_back(expectedOffsets(frame));
+        ASSERT_FALSE(expected.size() > 1 && nearlyEqual(expected.back(), expected.end()[-2]))
+            << "the patches must move the offsets on every frame";
+    }
+    ASSERT_FALSE(HasFailure());
+
+    ChildProcess viewer(
+        ANAGLYPH_BINARY, {},
+        {{"ANAGLYPH_CAPTURE", m_folder + "/frame%04d.png"}, {"ANAGLYPH_RECORD", ""}});
+    std::vector<OffsetPair> seen;
+    const auto deadline = std::chrono::steady_clock::now() + kTrackingTimeout;
+    while (std::chrono::steady_clock::now() < deadline && viewer.running()) {
+        seen = distinctPairs(parseOffsetPairs(viewer.stdoutText()));
+        if (!seen.empty() && nearlyEqual(seen.back(), expected.back())) break;
+        std::this_thread::sleep_for(100ms);
+    }
+    viewer.terminate();
+    seen = withoutUntrackedStart(distinctPairs(parseOffsetPairs(viewer.stdoutText())));
+
+    ASSERT_EQ(seen.size(), expected.size()) << "stderr:\n" << viewer.stderrText();
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_TRUE(nearlyEqual(seen[i], expected[i]))
+            << "frame " << i << ": printed " << toString(seen[i]) << ", expected "
+            << toString(expected[i]);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <opencv2/core.hpp>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Webcam-like frames of a viewer's glasses for end-to-end tracking tests, and
+// the head-offset lines the viewer writes while it tracks them.
+
+struct GlassesFrame {
+    cv::Mat image;  // CV_8UC3 BGR
+    cv::Rect cyan;  // the cyan patch (the viewer's right lens: the image's left)
+    cv::Rect red;   // the red patch (the viewer's left lens: the image's right)
+};
+
+// count frames of 320 x 240: a low-saturation textured background from a
+// fixed-seed generator, and a saturated red and cyan patch that move a few
+// pixels every frame.
+std::vector<GlassesFrame> makeGlassesSequence(int count, unsigned seed);
+
+// Writes the frames as folder/<printf pattern> (e.g. "frame%04d.png"),
+// numbered from 0. False when a file cannot be written.
+bool writeSequence(const std::vector<GlassesFrame>& frames, const std::string& folder,
+                   const std::string& pattern);
+
+// A fresh empty folder under the temporary directory; empty on failure.
+std::string makeTempFolder(const std::string& prefix);
+// Removes the folder and the files in it (no subfolders).
+void removeFolder(const std::string& folder);
+
+// One frame's two head-offset lines: the red-lens offset, then the cyan-lens one.
+struct OffsetPair {
+    float redX, redY, cyanX, cyanY;
+};
+
+// The "x:y" lines of text, paired in the order written; other lines (fps,
+// messages) are skipped and a trailing incomplete line is ignored.
+std::vector<OffsetPair> parseOffsetPairs(const std::string& text);
+
+// The pairs with each run of repeats collapsed to one.
+std::vector<OffsetPair> distinctPairs(const std::vector<OffsetPair>& pairs);
+
+// The pairs without the leading ones that show the untracked boxes (all
+// zero, so every offset is minus the default calibration 0.5): frames drawn
+// before the first poll found the lenses.
+std::vector<OffsetPair> withoutUntrackedStart(std::vector<OffsetPair> pairs);
+
+// Equal to within the 6 significant digits the viewer prints.
+bool nearlyEqual(const OffsetPair& a, const OffsetPair& b);
+
+std::string toString(const OffsetPair& pair);
