@@ -66,6 +66,7 @@ void checkImage(const cv::Mat* image, int which) {
         const uint8_t* pixels = image->ptr<uint8_t>(row);
         for (size_t i = 0; i < image->cols * image->elemSize(); ++i) sum += pixels[i];
     }
+    (void)sum;
 }
 
 cv::Mat frameFrom(const uint8_t* pattern, size_t length, int width, int height) {
