@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/app.h"
+#include "app/input_rules.h"
 
 namespace {
 
@@ -24,7 +25,10 @@ void onMotion(int x, int y) { theApp.motion(x, y); }
 void onDrawModeMenu(int value) { theApp.set_draw_mode(value); }
 void onModelMenu(int value) { theApp.set_model(value); }
 void onEyeFilterMenu(int value) { theApp.set_eye_filter(value); }
-void onCameraOutputMenu(int value) { theApp.set_camera_output(value & 1, (value & 2) != 0); }
+void onCameraOutputMenu(int value) {
+    const input_rules::CameraOutput output = input_rules::cameraOutputFromMenu(value);
+    theApp.set_camera_output(output.panel, output.scene);
+}
 void onCameraFilterMenu(int value) { theApp.set_camera_filter(value); }
 void onMainMenu(int value) { theApp.menu(value); }
 
@@ -42,8 +46,8 @@ int createMenu(void (*callback)(int), std::initializer_list<MenuEntry> entries) 
 void buildMenus() {
     const int drawMode = createMenu(onDrawModeMenu, {{"Wireframe", 0}, {"Solid", 1}});
     const int model = createMenu(onModelMenu, {{"Teapot", 0}, {"Box", 1}, {"Table", 2}});
-    const int eyeFilter = createMenu(
-        onEyeFilterMenu, {{"Red/Green", 0}, {"Red/Cyan", 1}, {"Full Color/No 3D", 2}});
+    const int eyeFilter =
+        createMenu(onEyeFilterMenu, {{"Red/Green", 0}, {"Red/Cyan", 1}, {"Full Color/No 3D", 2}});
     const int cameraOutput = createMenu(
         onCameraOutputMenu, {{"None", 0}, {"Panel", 1}, {"Scene", 2}, {"Panel+Scene", 3}});
     const int cameraFilter = createMenu(

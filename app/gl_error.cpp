@@ -4,15 +4,25 @@
 
 #include <ostream>
 
+namespace {
+
+GLenum readGlError() { return glGetError(); }
+
+}  // namespace
+
 GLenum check_gl_error(const char* label, std::ostream& out) {
-    GLenum error = glGetError();
+    return check_gl_error(label, out, readGlError);
+}
+
+GLenum check_gl_error(const char* label, std::ostream& out, GLenum (*readError)()) {
+    GLenum error = readError();
     while (error != GL_NO_ERROR) {
         out << "--OPENGL-ERROR-- ";
         const GLubyte* text = gluErrorString(error);
         if (text != nullptr) out << reinterpret_cast<const char*>(text);
         if (label != nullptr) out << " at " << label;
         out << std::endl;
-        error = glGetError();
+        error = readError();
     }
     return error;
 }

@@ -42,8 +42,10 @@ void App::setup_gl() {
 }
 
 void App::resize(int width, int height) {
+    // An empty window must not divide by zero nor give an empty viewport; a
+    // negative size (which GL rejects) is treated the same way.
     if (width <= 0) width = 1;
-    if (height == 0) height = 1;
+    if (height <= 0) height = 1;
     m_camera.setViewport(width, height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();

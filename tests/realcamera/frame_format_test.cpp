@@ -5,6 +5,8 @@
 #include <opencv2/core.hpp>
 #include <random>
 
+#include "tests/support/artifacts.h"
+
 namespace {
 
 cv::Mat randomImage(int type, unsigned seed) {
@@ -36,6 +38,7 @@ TEST(FrameFormat, GreyBecomesThreeEqualChannels) {
     cv::Mat expected;
     cv::merge(std::vector<cv::Mat>{grey, grey, grey}, expected);
     EXPECT_TRUE(sameBytes(out, expected));
+    dumpImageIfFailed(out);
 }
 
 TEST(FrameFormat, BgraLosesItsAlphaOnly) {
@@ -67,6 +70,7 @@ TEST_P(FrameFormatSixteenBit, ScalesByOneOver256) {
     std::string why;
     ASSERT_TRUE(toBgr8(in, out, why));
     EXPECT_TRUE(sameBytes(out, cv::Mat(5, 9, CV_8UC3, c.expected)));
+    dumpImageIfFailed(out);
 }
 
 INSTANTIATE_TEST_SUITE_P(

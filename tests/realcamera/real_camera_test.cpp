@@ -145,6 +145,7 @@ TEST_F(RealCameraTest, FrameIsCopiedAndConvertedToHls) {
     cv::Mat hls;
     cv::cvtColor(original, hls, cv::COLOR_BGR2HLS);
     EXPECT_TRUE(sameBytes(m_camera.m_hls, hls));
+    dumpImageIfFailed(m_camera.m_frame);
 }
 
 TEST_F(RealCameraTest, BackgroundToggle) {
@@ -272,6 +273,7 @@ TEST_F(RealCameraTest, SizeChangeRebuildsImagesAndDropsTheSnapshot) {
     EXPECT_TRUE(m_camera.m_background.empty());
     EXPECT_TRUE(m_camera.m_backgroundHls.empty());
     EXPECT_TRUE(sameBytes(m_camera.m_frame, smaller));  // not blanked by the old snapshot
+    dumpImageIfFailed(m_camera.m_frame, "-smaller");
     for (const cv::Mat* m : {&m_camera.m_hls, &m_camera.m_trackRed, &m_camera.m_trackCyan}) {
         EXPECT_EQ(m->size(), smaller.size());
     }
@@ -309,6 +311,7 @@ TEST_F(RealCameraTest, OtherFrameFormatsAreConvertedOrSkipped) {
 
     feed(cv::Mat(120, 160, CV_16UC3, cv::Scalar(256 * 10, 256 * 20, 256 * 30)));
     EXPECT_EQ(m_camera.m_frame.at<cv::Vec3b>(0, 0), cv::Vec3b(10, 20, 30));
+    dumpImageIfFailed(m_camera.m_frame);
 }
 
 }  // namespace

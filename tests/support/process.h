@@ -12,11 +12,16 @@
 class ChildProcess {
 public:
     using Env = std::vector<std::pair<std::string, std::string>>;
+    // Merged sends standard error into the standard output file, so the order
+    // in which the child wrote to the two streams can be checked.
+    enum class Output { Separate, Merged };
 
     // Starts path with args (argv[0] is added); env entries are set on top of
     // this process's environment. Standard input is /dev/null.
     ChildProcess(const std::string& path, const std::vector<std::string>& args = {},
                  const Env& env = {});
+    ChildProcess(const std::string& path, const std::vector<std::string>& args, const Env& env,
+                 Output output);
     ~ChildProcess();  // kills the child if it still runs
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -31,7 +36,7 @@ public:
     void terminate();
 
     std::string stdoutText() const;
-    std::string stderrText() const;
+    std::string stderrText() const;  // empty with Output::Merged
     // Polls standard output until it contains needle; false on timeout.
     bool waitForStdout(const std::string& needle, std::chrono::milliseconds timeout);
 

@@ -1,0 +1,106 @@
+// Input: mouse, keys and the menus. Only App fields change here, except the two
+// settings that are GL state, which are applied at once.
+#include <GL/gl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+#include "app/app.h"
+#include "app/input_rules.h"
+
+namespace {
+
+enum MainMenuEntry : unsigned {
+    kToggleAnimation = 0,
+    kToggleLighting = 1,
+    kToggleCentered = 2,
+    kKillBackground = 3,
+    kCalibrate = 4,
+};
+
+}  // namespace
+
+void App::keyboard(unsigned char key, int, int) {
+    if (!input_rules::isQuitKey(key)) return;
+    // std::exit runs the static destructors but the usage and fps lines may
+    // still sit in the stream buffers.
+    m_out->flush();
+    std::cout.flush();
+    std::fflush(stdout);
+    std::exit(0);
+}
+
+void App::mouse(int button, int state, int x, int y) {
+    m_buttons = input_rules::nextButtonMask(m_buttons, button, state);
+    m_targetPos.z = input_rules::wheelDepth(m_targetPos.z, button);
+    m_lastX = x;
+    m_lastY = y;
+}
+
+void App::motion(int x, int y) {
+    const input_rules::ViewTarget moved =
+        input_rules::drag({m_targetPos, m_targetRot}, m_buttons, x - m_lastX, y - m_lastY);
+    m_targetPos = moved.pos;
+    m_targetRot = moved.rot;
+    m_lastX = x;
+    m_lastY = y;
+}
+
+void App::menu(int value) {
+    // Unsigned, so negative values fall outside like any other unknown entry.
+    switch (static_cast<unsigned>(value)) {
+        case kToggleAnimation:
+            toggle_animation();
+            break;
+        case kToggleLighting:
+            toggle_lighting();
+            break;
+        case kToggleCentered:
+            toggle_centered();
+            break;
+        case kKillBackground:
+            m_realCamera.killBackground();
+            break;
+        case kCalibrate:
+            calibrate();
+            break;
+        default:
+            break;
+    }
+}
+
+void App::toggle_animation() { m_animate = !m_animate; }
+
+void App::toggle_lighting() {
+    m_lighting = !m_lighting;
+    if (m_lighting) {
+        glEnable(GL_LIGHTING);
+    } else {
+        glDisable(GL_LIGHTING);
+    }
+}
+
+void App::toggle_centered() { m_centered = !m_centered; }
+
+void App::calibrate() {
+    m_calibCyan = m_cyan;
+    m_calibRed = m_red;
+    m_calibGlasses = m_glasses;
+}
+
+void App::set_model(int value) { m_model = value; }
+
+void App::set_draw_mode(int value) {
+    m_polygonMode = value == 0 ? GL_LINE : GL_FILL;
+    glPolygonMode(GL_FRONT_AND_BACK, m_polygonMode);
+}
+
+void App::set_eye_filter(int value) { m_eyeFilter = value; }
+
+void App::set_camera_output(bool panel, bool scene) {
+    m_cameraPanel = panel;
+    m_cameraInScene = scene;
+}
+
+void App::set_camera_filter(int value) { m_cameraFilter = value; }
