@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <opencv2/core/hal/intrin.hpp>
 
 namespace lens {
@@ -15,24 +14,28 @@ class BestSquare {
   public:
     void setSide(int side) {
         m_side = side;
-        const int64_t needed = ((m_score + 1) * side + 999) / 1000;
-        m_threshold =
-            static_cast<int32_t>(std::min<int64_t>(needed, std::numeric_limits<int32_t>::max()));
+        m_threshold = ((m_score + 1) * side + 999) / 1000;
     }
-    int32_t threshold() const { return m_threshold; }
+    int64_t threshold() const { return m_threshold; }
     // sum must already be >= threshold().
     void take(uint32_t sum, int x, int y) {
         m_score = static_cast<int64_t>(sum) * 1000 / m_side;
         m_square = {x, y, m_side};
         setSide(m_side);
     }
+    void set(int64_t score, const Square& square) {
+        m_score = score;
+        m_square = square;
+        setSide(square.side);
+    }
     bool found() const { return m_score > 0; }
+    int64_t score() const { return m_score; }
     const Square& square() const { return m_square; }
 
   private:
     int64_t m_score = 0;
     int m_side = 1;
-    int32_t m_threshold = 1;
+    int64_t m_threshold = 1;
     Square m_square;
 };
 
@@ -43,6 +46,7 @@ inline uint32_t squareSum(const int* top, const int* bottom, int x, int s) {
            static_cast<uint32_t>(top[x + s]) + static_cast<uint32_t>(top[x]);
 }
 
+// The coarse scan of one row: columns x, x + xStep, ... below xEnd.
 inline void scanRowScalar(const int* top, const int* bottom, int x, int xEnd, int xStep, int y,
                           int s, BestSquare& best) {
     for (; x < xEnd; x += xStep) {
@@ -51,27 +55,88 @@ inline void scanRowScalar(const int* top, const int* bottom, int x, int xEnd, in
     }
 }
 
-// One refinement row: columns x, x + 2, ... below xEnd. Four columns at a time
-// are tested against the threshold; a block with a candidate is redone in
-// scan order. Reads reach column xEnd + s at most.
-void scanRefineRow(const int* top, const int* bottom, int x, int xEnd, int y, int s,
-                   BestSquare& best) {
 #if CV_SIMD128
-    constexpr int kBlock = 4 * kRefineGrid;
-    for (; x + kBlock - kRefineGrid < xEnd; x += kBlock) {
-        cv::v_int32x4 a, b, c, d, odd;
-        cv::v_load_deinterleave(top + x, a, odd);
-        cv::v_load_deinterleave(top + x + s, b, odd);
-        cv::v_load_deinterleave(bottom + x, c, odd);
-        cv::v_load_deinterleave(bottom + x + s, d, odd);
-        // int32 lanes wrap like squareSum does.
-        const cv::v_int32x4 sum = (d + a) - (b + c);
-        if (cv::v_check_any(sum >= cv::v_setall_s32(best.threshold()))) {
-            scanRowScalar(top, bottom, x, x + kBlock, kRefineGrid, y, s, best);
+// Entries at even offsets from p: p[0], p[2], p[4], p[6]. The float shuffle
+// only moves bits; it is the cheapest two-register gather on SSE2.
+inline cv::v_int32x4 evens(const int* p) {
+    cv::v_float32x4 even, odd;
+    cv::v_load_deinterleave(reinterpret_cast<const float*>(p), even, odd);
+    return cv::v_reinterpret_as_s32(even);
+}
+
+// Sums of the squares at columns x, x + 2, x + 4, x + 6; int32 lanes wrap
+// like squareSum does.
+inline cv::v_int32x4 fourSums(const int* top, const int* bottom, int x, int s) {
+    return (evens(bottom + x + s) + evens(top + x)) - (evens(top + x + s) + evens(bottom + x));
+}
+#endif
+
+// Largest square sum of one refinement row: columns x, x + 2, ... below xEnd.
+// Reads reach column xEnd + s at most.
+int32_t rowMaxSum(const int* top, const int* bottom, int x, int xEnd, int s) {
+    int32_t largest = 0;
+#if CV_SIMD128
+    constexpr int kQuad = 4 * kRefineGrid;  // columns covered by one fourSums
+    cv::v_int32x4 lanes = cv::v_setzero_s32();
+    for (; x + kQuad - kRefineGrid < xEnd; x += kQuad) {
+        lanes = cv::v_max(lanes, fourSums(top, bottom, x, s));
+    }
+    largest = cv::v_reduce_max(lanes);
+#endif
+    for (; x < xEnd; x += kRefineGrid) {
+        largest = std::max(largest, static_cast<int32_t>(squareSum(top, bottom, x, s)));
+    }
+    return largest;
+}
+
+// First refinement square of side s, in scan order, whose sum reaches needed.
+bool firstReaching(const IntegralView& view, const RefineWindow& window, int s, int64_t needed,
+                   Square& found) {
+    for (int y = window.y0; y < window.y1; y += kRefineGrid) {
+        const int* top = view.row(y);
+        const int* bottom = view.row(y + s);
+        for (int x = window.x0; x < window.x1; x += kRefineGrid) {
+            if (static_cast<int64_t>(squareSum(top, bottom, x, s)) >= needed) {
+                found = {x, y, s};
+                return true;
+            }
         }
     }
-#endif
-    scanRowScalar(top, bottom, x, xEnd, kRefineGrid, y, s, best);
+    return false;
+}
+
+// The refinement pass. Scanned in order, the best ends as the first square
+// with the highest score of all, if that beats the coarse best; so the pass
+// takes the largest sum per side in a cache-friendly order (each row band
+// serves all 13 sides), picks the first side with the highest score, and only
+// then looks for the first square of that side that reaches it.
+void refine(const IntegralView& view, const RefineWindow& window, int coarseSide,
+            BestSquare& state) {
+    constexpr int kSides = 2 * kRefineSideReach + 1;
+    const int firstSide = coarseSide - kRefineSideReach;
+    int32_t maxSum[kSides] = {};
+    for (int y = window.y0; y < window.y1; y += kRefineGrid) {
+        const int* top = view.row(y);
+        for (int i = 0; i < kSides; ++i) {
+            const int s = firstSide + i;
+            maxSum[i] =
+                std::max(maxSum[i], rowMaxSum(top, view.row(y + s), window.x0, window.x1, s));
+        }
+    }
+    int64_t bestScore = state.score();
+    int bestSide = 0;
+    for (int i = 0; i < kSides; ++i) {
+        const int s = firstSide + i;
+        const int64_t score = static_cast<int64_t>(maxSum[i]) * 1000 / s;
+        if (score > bestScore) {
+            bestScore = score;
+            bestSide = s;
+        }
+    }
+    if (bestSide == 0) return;
+    Square found;
+    const int64_t needed = (bestScore * bestSide + 999) / 1000;
+    if (firstReaching(view, window, bestSide, needed, found)) state.set(bestScore, found);
 }
 
 }  // namespace
@@ -79,30 +144,24 @@ void scanRefineRow(const int* top, const int* bottom, int x, int xEnd, int y, in
 bool searchSquares(const IntegralView& view, int firstColumn, Square& best) {
     const int width = view.width, height = view.height;
     if (width / 3 < kSmallestCoarseSide) return false;
-    auto row = [&view](int r) { return view.data + static_cast<size_t>(r) * view.stride; };
 
     BestSquare state;
     for (int s = kSmallestCoarseSide; s <= width / 3; s += kCoarseSideStep) {
         state.setSide(s);
         const int step = s / 3;
         for (int y = 0; y + s < height; y += step) {
-            scanRowScalar(row(y), row(y + s), firstColumn, width - s, step, y, s, state);
+            scanRowScalar(view.row(y), view.row(y + s), firstColumn, width - s, step, y, s, state);
         }
     }
     if (!state.found()) return false;
 
     const Square coarse = state.square();
-    const int x0 = std::max(coarse.x - coarse.side / 2, firstColumn);
-    const int y0 = std::max(coarse.y - coarse.side / 2, 0);
-    const int x1 = std::min(coarse.x + 3 * coarse.side / 2, width - kRefineSideReach - coarse.side);
-    const int y1 =
-        std::min(coarse.y + 3 * coarse.side / 2, height - kRefineSideReach - coarse.side);
-    for (int s = coarse.side - kRefineSideReach; s <= coarse.side + kRefineSideReach; ++s) {
-        state.setSide(s);
-        for (int y = y0; y < y1; y += kRefineGrid) {
-            scanRefineRow(row(y), row(y + s), x0, x1, y, s, state);
-        }
-    }
+    RefineWindow window;
+    window.x0 = std::max(coarse.x - coarse.side / 2, firstColumn);
+    window.y0 = std::max(coarse.y - coarse.side / 2, 0);
+    window.x1 = std::min(coarse.x + 3 * coarse.side / 2, width - kRefineSideReach - coarse.side);
+    window.y1 = std::min(coarse.y + 3 * coarse.side / 2, height - kRefineSideReach - coarse.side);
+    if (window.x0 < window.x1 && window.y0 < window.y1) refine(view, window, coarse.side, state);
     best = state.square();
     return true;
 }

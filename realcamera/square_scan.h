@@ -19,10 +19,17 @@ struct IntegralView {
     size_t stride;
     int width;
     int height;
+    const int* row(int r) const { return data + static_cast<size_t>(r) * stride; }
+};
+
+// Top-left corners the refinement tries: x0 <= x < x1 and y0 <= y < y1.
+struct RefineWindow {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
 
 // Coarse pass and refinement with the rules of findBestSquare; writes best and
 // returns true only when a square scores above 0. firstColumn must be >= 0.
+// Square sums must stay below 2^31, which holds for sides below 2900.
 bool searchSquares(const IntegralView& view, int firstColumn, Square& best);
 
 }  // namespace lens

@@ -1,12 +1,14 @@
 // The fast scorer and search against their plain versions, on random frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <opencv2/imgproc.hpp>
 #include <random>
 #include <vector>
 
 #include "realcamera/lens_score.h"
 #include "realcamera/lens_search.h"
+#include "realcamera/score_kernels.h"
 #include "tests/support/artifacts.h"
 
 namespace {
@@ -55,15 +57,17 @@ TEST(FastScores, MatchTheReferenceOnRandomFrames) {
     }
 }
 
-TEST(FastScores, MatchTheReferenceOnEveryPixelValue) {
-    // One image per hue: lightness down the rows, saturation across.
+// Every (H, L, S) through each row kernel: one image per hue, lightness down
+// the rows, saturation across.
+void expectKernelExact(void (*scoreRow)(const uchar*, uchar*, uchar*, int)) {
     cv::Mat hls(256, 256, CV_8UC3);
     cv::Mat cyan(hls.size(), CV_8UC1), red(hls.size(), CV_8UC1);
     for (int h = 0; h < 256; ++h) {
         for (int l = 0; l < 256; ++l) {
             for (int s = 0; s < 256; ++s) hls.at<cv::Vec3b>(l, s) = cv::Vec3b(h, l, s);
         }
-        lens::scoreLenses(hls, cyan, red);
+        for (int l = 0; l < 256; ++l)
+            scoreRow(hls.ptr<uchar>(l), cyan.ptr<uchar>(l), red.ptr<uchar>(l), 256);
         int wrong = 0;
         for (int l = 0; l < 256 && wrong < 5; ++l) {
             for (int s = 0; s < 256 && wrong < 5; ++s) {
@@ -76,7 +80,42 @@ TEST(FastScores, MatchTheReferenceOnEveryPixelValue) {
                 }
             }
         }
-        if (wrong) break;
+        if (wrong) return;
+    }
+}
+
+TEST(FastScores, BaselineKernelMatchesOnEveryPixelValue) {
+    expectKernelExact(lens::detail::scoreRowBaseline);
+}
+
+TEST(FastScores, Avx2KernelMatchesOnEveryPixelValue) {
+    if (!lens::detail::avx2Available()) GTEST_SKIP() << "no AVX2 on this processor";
+    expectKernelExact(lens::detail::scoreRowAvx2);
+}
+
+TEST(FastScores, KernelsHandleEveryRowWidth) {
+    // Widths around the 16- and 32-pixel blocks, including hues above 180
+    // that send a block the plain way.
+    std::mt19937 rng(3);
+    const cv::Mat hls = randomImage(rng, 100, 1, CV_8UC3);
+    for (int width = 0; width <= 100; ++width) {
+        uchar cyanRef[100], redRef[100];
+        for (int x = 0; x < width; ++x) {
+            const uchar* p = hls.ptr<uchar>(0) + 3 * x;
+            cyanRef[x] = static_cast<uchar>(lens::cyanScore(p[0], p[1], p[2]));
+            redRef[x] = static_cast<uchar>(lens::redScore(p[0], p[1], p[2]));
+        }
+        for (const auto kernel : {lens::detail::scoreRowBaseline, lens::detail::scoreRowAvx2}) {
+            if (kernel == lens::detail::scoreRowAvx2 && !lens::detail::avx2Available()) continue;
+            uchar cyan[101], red[101];
+            std::fill(cyan, cyan + 101, 77);
+            std::fill(red, red + 101, 77);
+            kernel(hls.ptr<uchar>(0), cyan, red, width);
+            ASSERT_TRUE(std::equal(cyan, cyan + width, cyanRef)) << "width " << width;
+            ASSERT_TRUE(std::equal(red, red + width, redRef)) << "width " << width;
+            ASSERT_EQ(cyan[width], 77) << "width " << width;
+            ASSERT_EQ(red[width], 77) << "width " << width;
+        }
     }
 }
 

@@ -1,0 +1,141 @@
+#include "realcamera/lens_score.h"
+#include "realcamera/score_kernels.h"
+
+// The row kernel for processors with AVX2, selected at run time so the build
+// itself stays at the baseline instruction set.
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define ANAGLYPH_HAVE_AVX2_KERNEL 1
+#include <immintrin.h>
+#endif
+
+namespace lens {
+namespace detail {
+
+#ifdef ANAGLYPH_HAVE_AVX2_KERNEL
+namespace {
+
+#define AVX2 __attribute__((target("avx2"))) inline
+
+AVX2 __m256i bytes(int value) { return _mm256_set1_epi8(static_cast<char>(value)); }
+AVX2 __m256i subs(__m256i a, __m256i b) { return _mm256_subs_epu8(a, b); }
+AVX2 __m256i adds(__m256i a, __m256i b) { return _mm256_adds_epu8(a, b); }
+AVX2 __m256i isZero(__m256i a) { return _mm256_cmpeq_epi8(a, _mm256_setzero_si256()); }
+
+// All-ones where lo <= x <= hi: both saturating differences are 0 only inside.
+AVX2 __m256i within(__m256i x, int lo, int hi) {
+    return isZero(_mm256_or_si256(subs(bytes(lo), x), subs(x, bytes(hi))));
+}
+
+// floor(x / 3) per byte, through 16-bit high products; unpack and pack stay
+// within each 128-bit lane, so the byte order survives.
+AVX2 __m256i third(__m256i x) {
+    const __m256i zero = _mm256_setzero_si256(), k = _mm256_set1_epi16(kThirdQ16);
+    const __m256i lo = _mm256_mulhi_epu16(_mm256_unpacklo_epi8(x, zero), k);
+    const __m256i hi = _mm256_mulhi_epu16(_mm256_unpackhi_epi8(x, zero), k);
+    return _mm256_packus_epi16(lo, hi);
+}
+
+// 16 bytes at p in the low lane, the 16 bytes 48 further on in the high lane.
+AVX2 __m256i load2(const uchar* p) {
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 48));
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+}
+
+// 32 interleaved H L S pixels into three channel vectors: pixels 0..15 in the
+// low lane and 16..31 in the high lane, each lane split by blends and shuffles.
+AVX2 void deinterleave(const uchar* p, __m256i& h, __m256i& l, __m256i& s) {
+    const __m256i s0 = load2(p), s1 = load2(p + 16), s2 = load2(p + 32);
+    const __m256i m0 = _mm256_setr_epi8(0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, 0,
+                                        -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0);
+    const __m256i m1 = _mm256_setr_epi8(0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, 0, -1,
+                                        0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0);
+    const __m256i a = _mm256_blendv_epi8(_mm256_blendv_epi8(s0, s1, m0), s2, m1);
+    const __m256i b = _mm256_blendv_epi8(_mm256_blendv_epi8(s1, s2, m0), s0, m1);
+    const __m256i c = _mm256_blendv_epi8(_mm256_blendv_epi8(s2, s0, m0), s1, m1);
+    const __m256i shH = _mm256_setr_epi8(0, 3, 6, 9, 12, 15, 2, 5, 8, 11, 14, 1, 4, 7, 10, 13, 0, 3,
+                                         6, 9, 12, 15, 2, 5, 8, 11, 14, 1, 4, 7, 10, 13);
+    const __m256i shL = _mm256_setr_epi8(1, 4, 7, 10, 13, 0, 3, 6, 9, 12, 15, 2, 5, 8, 11, 14, 1, 4,
+                                         7, 10, 13, 0, 3, 6, 9, 12, 15, 2, 5, 8, 11, 14);
+    const __m256i shS = _mm256_setr_epi8(2, 5, 8, 11, 14, 1, 4, 7, 10, 13, 0, 3, 6, 9, 12, 15, 2, 5,
+                                         8, 11, 14, 1, 4, 7, 10, 13, 0, 3, 6, 9, 12, 15);
+    h = _mm256_shuffle_epi8(a, shH);
+    l = _mm256_shuffle_epi8(b, shL);
+    s = _mm256_shuffle_epi8(c, shS);
+}
+
+// Both scores of 32 pixels whose hues are at most 180. As in the baseline
+// kernel, each score is 255 (or S) minus non-negative terms taken off with
+// saturation, which is the clamp at 0, and a failed gate masks the lane.
+AVX2 void score32(__m256i h, __m256i l, __m256i s, uchar* outCyan, uchar* outRed) {
+    const __m256i below = subs(bytes(90), h), above = subs(h, bytes(90));
+    const __m256i cyanGate = _mm256_and_si256(
+        _mm256_and_si256(isZero(_mm256_or_si256(subs(below, bytes(90 - kCyanMinH)),
+                                                subs(above, bytes(kCyanMaxH - 90)))),
+                         within(l, kCyanMinL, kCyanMaxL)),
+        isZero(subs(bytes(kCyanMinS), s)));
+    const __m256i hueOff = _mm256_or_si256(below, above);
+    const __m256i hueTwice = adds(hueOff, hueOff);
+    const __m256i hueLoss = adds(hueTwice, hueTwice);
+    const __m256i lightLoss =
+        _mm256_or_si256(subs(bytes(kCyanDarkL), l), subs(l, bytes(kCyanBrightL)));
+    const __m256i halfMissing =
+        _mm256_and_si256(_mm256_srli_epi16(_mm256_xor_si256(s, bytes(255)), 1), bytes(0x7f));
+    const __m256i cyan = subs(subs(subs(bytes(255), halfMissing), hueLoss), lightLoss);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(outCyan), _mm256_and_si256(cyan, cyanGate));
+
+    const __m256i redHue =
+        _mm256_or_si256(isZero(subs(h, bytes(kRedMaxLowH))), isZero(subs(bytes(kRedMinHighH), h)));
+    const __m256i redGate = _mm256_and_si256(
+        _mm256_and_si256(within(l, kRedMinL, kRedMaxL), isZero(subs(bytes(kRedMinS), s))), redHue);
+    const __m256i distance = _mm256_min_epu8(h, subs(bytes(180), h));
+    const __m256i distanceTwice = adds(distance, distance);
+    const __m256i hueCost = adds(adds(distanceTwice, distanceTwice), distanceTwice);
+    const __m256i dark = _mm256_and_si256(subs(bytes(128), l), isZero(subs(l, bytes(kRedDarkL))));
+    const __m256i overMid = subs(l, bytes(128));
+    const __m256i bright =
+        _mm256_and_si256(adds(overMid, overMid), isZero(subs(bytes(kRedBrightL), l)));
+    const __m256i red = subs(subs(s, hueCost), third(_mm256_or_si256(dark, bright)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(outRed), _mm256_and_si256(red, redGate));
+}
+
+__attribute__((target("avx2"))) void scoreRow(const uchar* in, uchar* outCyan, uchar* outRed,
+                                              int width) {
+    constexpr int kLanes = 32;
+    int x = 0;
+    for (; x + kLanes <= width; x += kLanes) {
+        __m256i h, l, s;
+        deinterleave(in + 3 * x, h, l, s);
+        // Hues above 180 never come from the colour conversion; the byte
+        // arithmetic does not cover them, so such a block goes the plain way.
+        if (!_mm256_testz_si256(subs(h, bytes(180)), subs(h, bytes(180)))) {
+            scoreRowBaseline(in + 3 * x, outCyan + x, outRed + x, kLanes);
+        } else {
+            score32(h, l, s, outCyan + x, outRed + x);
+        }
+    }
+    if (x < width) scoreRowBaseline(in + 3 * x, outCyan + x, outRed + x, width - x);
+}
+
+#undef AVX2
+
+}  // namespace
+
+void scoreRowAvx2(const uchar* hls, uchar* cyan, uchar* red, int width) {
+    scoreRow(hls, cyan, red, width);
+}
+
+bool avx2Available() { return __builtin_cpu_supports("avx2"); }
+
+#else
+
+void scoreRowAvx2(const uchar* hls, uchar* cyan, uchar* red, int width) {
+    scoreRowBaseline(hls, cyan, red, width);
+}
+
+bool avx2Available() { return false; }
+
+#endif
+
+}  // namespace detail
+}  // namespace lens
