@@ -31,11 +31,8 @@ void App::poll_tracker(Millis now) {
     }
 
     m_realCamera.nextFrame();
-    // Without any frame yet there is nothing to search, and the boxes stay as they are.
-    if (m_realCamera.image(0) != nullptr) {
-        m_realCamera.trackGlasses(m_glasses.x, m_glasses.y, m_glasses.w, m_glasses.h, m_cyan.x,
-                                  m_cyan.y, m_cyan.w, m_cyan.h, m_red.x, m_red.y, m_red.w, m_red.h);
-    }
+    m_realCamera.trackGlasses(m_glasses.x, m_glasses.y, m_glasses.w, m_glasses.h, m_cyan.x,
+                              m_cyan.y, m_cyan.w, m_cyan.h, m_red.x, m_red.y, m_red.w, m_red.h);
     m_nextCameraTime = now + kCameraPollInterval;
 
     if (!textureShown) {

@@ -2,24 +2,23 @@
 
 #include "app/texture_upload.h"
 
-TEST(TextureFormat, FrameIsBgrIntoRgb8) {
-    const auto format = textureFormatForFilter(0);
-    ASSERT_TRUE(format.has_value());
-    EXPECT_EQ(format->internalFormat, GL_RGB8);
-    EXPECT_EQ(format->pixelFormat, static_cast<GLenum>(GL_BGR));
-    EXPECT_EQ(format->pixelType, static_cast<GLenum>(GL_UNSIGNED_BYTE));
-    EXPECT_EQ(format->channels, 3);
-}
-
-TEST(TextureFormat, ScoreImagesAreGreyLevels) {
-    for (int filter : {1, 2}) {
-        SCOPED_TRACE(filter);
-        const auto format = textureFormatForFilter(filter);
+TEST(TextureFormat, FrameIsBgrIntoRgbAndScoresAreGreyLevels) {
+    const struct {
+        int filter;
+        GLint internalFormat;
+        GLenum pixelFormat;
+        int channels;
+    } cases[] = {{0, GL_RGB8, GL_BGR, 3},
+                 {1, GL_LUMINANCE8, GL_LUMINANCE, 1},
+                 {2, GL_LUMINANCE8, GL_LUMINANCE, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.filter);
+        const auto format = textureFormatForFilter(c.filter);
         ASSERT_TRUE(format.has_value());
-        EXPECT_EQ(format->internalFormat, GL_LUMINANCE8);
-        EXPECT_EQ(format->pixelFormat, static_cast<GLenum>(GL_LUMINANCE));
+        EXPECT_EQ(format->internalFormat, c.internalFormat);
+        EXPECT_EQ(format->pixelFormat, c.pixelFormat);
         EXPECT_EQ(format->pixelType, static_cast<GLenum>(GL_UNSIGNED_BYTE));
-        EXPECT_EQ(format->channels, 1);
+        EXPECT_EQ(format->channels, c.channels);
     }
 }
 

@@ -4,43 +4,23 @@
 
 #include <memory>
 #include <opencv2/imgproc.hpp>
-#include <random>
 #include <sstream>
 #include <vector>
 
 #include "app/app.h"
 #include "realcamera/frame_source.h"
-#include "realcamera/lens_score.h"
 #include "realcamera/lens_search.h"
 #include "tests/support/artifacts.h"
 #include "tests/support/gl_window.h"
+#include "tests/support/tracking_sequence.h"
 
 namespace {
 
-constexpr int kFrameWidth = 320;
-constexpr int kFrameHeight = 240;
-// The patches as a webcam sees the glasses: red lens on the image's right.
-const cv::Rect kCyanPatch(60, 90, 40, 40);
-const cv::Rect kRedPatch(210, 80, 44, 44);
+constexpr int kFrameWidth = 320;  // the size of the generated frames
+constexpr unsigned kSeed = 42u;
 
-// A low-saturation textured background with a saturated cyan and red patch.
-cv::Mat patchFrame(unsigned seed = 42u) {
-    cv::Mat frame(kFrameHeight, kFrameWidth, CV_8UC3);
-    std::mt19937 rng(seed);
-    std::uniform_int_distribution<int> level(60, 190);
-    std::uniform_int_distribution<int> tint(-6, 6);
-    for (int y = 0; y < frame.rows; ++y) {
-        for (int x = 0; x < frame.cols; ++x) {
-            const int v = level(rng);
-            frame.at<cv::Vec3b>(y, x) =
-                cv::Vec3b(cv::saturate_cast<uchar>(v + tint(rng)), static_cast<uchar>(v),
-                          cv::saturate_cast<uchar>(v + tint(rng)));
-        }
-    }
-    cv::rectangle(frame, kCyanPatch, cv::Scalar(255, 255, 0), cv::FILLED);
-    cv::rectangle(frame, kRedPatch, cv::Scalar(0, 0, 255), cv::FILLED);
-    return frame;
-}
+// A textured background with a saturated cyan and red patch.
+GlassesFrame patchFrame() { return makeGlassesSequence(1, kSeed).front(); }
 
 // Hands out one frame for ever and counts how often it is asked.
 class CountingSource : public FrameSource {
@@ -140,7 +120,7 @@ class TrackerPoll : public testing::Test {
 // --- when the webcam is read ----------------------------------------------
 
 TEST_F(TrackerPoll, PollsOnlyOnceTheDeadlineHasPassed) {
-    giveFrame(patchFrame());
+    giveFrame(patchFrame().image);
     m_app.m_cameraPanel = false;
     struct Step {
         int millis;
@@ -159,7 +139,7 @@ TEST_F(TrackerPoll, PollsOnlyOnceTheDeadlineHasPassed) {
 }
 
 TEST_F(TrackerPoll, FastFramesPollAboutTenTimesASecond) {
-    giveFrame(patchFrame());
+    giveFrame(patchFrame().image);
     constexpr int kFrameStep = 16;
     std::vector<int> pollTimes;
     for (int t = 1; t <= 2000; t += kFrameStep) {
@@ -176,7 +156,7 @@ TEST_F(TrackerPoll, FastFramesPollAboutTenTimesASecond) {
 }
 
 TEST_F(TrackerPoll, SlowFramesPollEveryFrame) {
-    giveFrame(patchFrame());
+    giveFrame(patchFrame().image);
     for (int i = 1; i <= 10; ++i) frameAt(i * 150);
     EXPECT_EQ(m_reads, 10);
 }
@@ -184,33 +164,28 @@ TEST_F(TrackerPoll, SlowFramesPollEveryFrame) {
 // --- what each camera output leaves behind ----------------------------------
 
 TEST_F(TrackerPoll, NoneStillTracksButUploadsNothing) {
-    const cv::Mat frame = patchFrame();
-    giveFrame(frame);
+    const GlassesFrame frame = patchFrame();
+    giveFrame(frame.image);
     showCamera(false, false);
     ASSERT_FALSE(m_app.m_cameraPanel || m_app.m_cameraInScene);
     frameAt(1);
 
     // The boxes the search gives on this frame's own score images.
-    cv::Mat hls, cyanScore(frame.size(), CV_8UC1), redScore(frame.size(), CV_8UC1), integral;
-    cv::cvtColor(frame, hls, cv::COLOR_BGR2HLS);
-    lens::scoreLenses(hls, cyanScore, redScore);
-    lens::Square cyan, red;
-    ASSERT_TRUE(lens::findBestSquare(cyanScore, 0, integral, cyan));
-    ASSERT_TRUE(lens::findBestSquare(redScore, 0, integral, red));
-    const TrackBox cyanBox = lens::toTrackBox(cyan, frame.cols, frame.rows);
-    const TrackBox redBox = lens::toTrackBox(red, frame.cols, frame.rows);
-    EXPECT_EQ(m_app.m_cyan, cyanBox);
-    EXPECT_EQ(m_app.m_red, redBox);
-    EXPECT_EQ(m_app.m_glasses, lens::glassesBox(cyanBox, redBox));
+    const SearchedLenses found = searchLenses(frame.image);
+    ASSERT_TRUE(found.cyanFound && found.redFound);
+    EXPECT_EQ(m_app.m_cyan, found.cyanBox);
+    EXPECT_EQ(m_app.m_red, found.redBox);
+    EXPECT_EQ(m_app.m_glasses, lens::glassesBox(found.cyanBox, found.redBox));
 
     // And each box sits on its own patch, whatever the search's details.
-    const cv::Point2f cyanCentre((m_app.m_cyan.x + m_app.m_cyan.w / 2) * frame.cols,
-                                 (m_app.m_cyan.y + m_app.m_cyan.h / 2) * frame.rows);
-    const cv::Point2f redCentre((m_app.m_red.x + m_app.m_red.w / 2) * frame.cols,
-                                (m_app.m_red.y + m_app.m_red.h / 2) * frame.rows);
-    EXPECT_TRUE(cv::Rect2f(kCyanPatch).contains(cyanCentre)) << cyanCentre;
-    EXPECT_TRUE(cv::Rect2f(kRedPatch).contains(redCentre)) << redCentre;
-    dumpImageIfFailed(frame);
+    const int width = frame.image.cols, height = frame.image.rows;
+    const cv::Point2f cyanCentre((m_app.m_cyan.x + m_app.m_cyan.w / 2) * width,
+                                 (m_app.m_cyan.y + m_app.m_cyan.h / 2) * height);
+    const cv::Point2f redCentre((m_app.m_red.x + m_app.m_red.w / 2) * width,
+                                (m_app.m_red.y + m_app.m_red.h / 2) * height);
+    EXPECT_TRUE(cv::Rect2f(frame.cyan).contains(cyanCentre)) << cyanCentre;
+    EXPECT_TRUE(cv::Rect2f(frame.red).contains(redCentre)) << redCentre;
+    dumpImageIfFailed(frame.image);
 
     EXPECT_EQ(textureState().width, 0) << "nothing uploaded";
     expectDisabledAndUnbound();
@@ -221,7 +196,7 @@ TEST_F(TrackerPoll, NoneStillTracksButUploadsNothing) {
 }
 
 TEST_F(TrackerPoll, PanelUploadsThenSwitchesTexturingOff) {
-    const cv::Mat frame = patchFrame();
+    const cv::Mat frame = patchFrame().image;
     giveFrame(frame);
     showCamera(true, false);
     frameAt(1);
@@ -236,28 +211,33 @@ TEST_F(TrackerPoll, PanelUploadsThenSwitchesTexturingOff) {
     expectDisabledAndUnbound();
 }
 
-TEST_F(TrackerPoll, SceneKeepsTheTextureBoundAndEnabled) {
-    for (const bool panel : {false, true}) {
-        SCOPED_TRACE(panel ? "Panel+Scene" : "Scene");
-        TearDown();
-        SetUp();
-        m_rawMillis = 0;
-        giveFrame(patchFrame());
-        showCamera(panel, true);
-        frameAt(1);
-        EXPECT_EQ(textureState().width, kFrameWidth);
-        expectBoundAndEnabled();
-        // What the camera panel does at the end of a frame.
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glDisable(GL_TEXTURE_2D);
-        frameAt(50);  // no poll: switched on again before the passes
-        EXPECT_EQ(m_reads, 1);
-        expectBoundAndEnabled();
-    }
+// "Scene" (false) and "Panel+Scene" (true).
+class TrackerPollScene : public TrackerPoll, public testing::WithParamInterface<bool> {};
+
+TEST_P(TrackerPollScene, KeepsTheTextureBoundAndEnabled) {
+    giveFrame(patchFrame().image);
+    showCamera(GetParam(), true);
+    frameAt(1);
+    EXPECT_EQ(textureState().width, kFrameWidth);
+    expectBoundAndEnabled();
+    // What the camera panel does at the end of a frame.
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_TEXTURE_2D);
+    frameAt(50);  // no poll: switched on again before the passes
+    EXPECT_EQ(m_reads, 1);
+    expectBoundAndEnabled();
+    frameAt(150);  // the next poll uploads again and leaves it on
+    EXPECT_EQ(m_reads, 2);
+    expectBoundAndEnabled();
 }
 
+INSTANTIATE_TEST_SUITE_P(CameraOutput, TrackerPollScene, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "PanelAndScene" : "Scene";
+                         });
+
 TEST_F(TrackerPoll, ScoreFiltersUploadGreyLevelsAndFilterZeroTheFrameAgain) {
-    const cv::Mat frame = patchFrame();
+    const cv::Mat frame = patchFrame().image;
     giveFrame(frame);
     showCamera(true, false);
     const struct {
@@ -284,7 +264,7 @@ TEST_F(TrackerPoll, ScoreFiltersUploadGreyLevelsAndFilterZeroTheFrameAgain) {
 }
 
 TEST_F(TrackerPoll, SceneThenNoneLeavesTexturingDisabled) {
-    giveFrame(patchFrame());
+    giveFrame(patchFrame().image);
     showCamera(false, true);
     frameAt(1);
     expectBoundAndEnabled();
@@ -293,6 +273,16 @@ TEST_F(TrackerPoll, SceneThenNoneLeavesTexturingDisabled) {
     expectDisabledAndUnbound();
     frameAt(150);
     expectDisabledAndUnbound();
+}
+
+TEST_F(TrackerPoll, ErrorsPendingAtTheUploadAreReportedUnderItsLabel) {
+    giveFrame(patchFrame().image);
+    showCamera(true, false);
+    glEnable(GL_TEXTURE_GEN_MODE);  // not a capability: GL_INVALID_ENUM waits in the queue
+    frameAt(1);
+    EXPECT_EQ(m_err.str(), "--OPENGL-ERROR-- invalid enumerant at genteximage\n");
+    EXPECT_EQ(drainGlErrors(), 0);
+    m_err.str("");
 }
 
 // --- without a webcam -------------------------------------------------------

@@ -15,8 +15,6 @@ using namespace std::chrono_literals;
 constexpr int kFrames = 8;
 constexpr unsigned kSeed = 77u;
 constexpr auto kRunTimeout = 30s;
-// Once the tracked values have not changed for this long the sequence is over.
-constexpr auto kSettled = 2s;
 
 int countFiles(const std::string& folder) {
     int count = 0;
@@ -30,22 +28,13 @@ int countFiles(const std::string& folder) {
 }
 
 // Runs the viewer on a capture until it has shown `wanted` distinct offset
-// pairs (or, with wanted 0, until they stop changing); returns them all.
+// pairs after the untracked start (or the time is up); returns them all.
 std::vector<OffsetPair> trackedOffsets(const ChildProcess::Env& env, std::size_t wanted) {
     ChildProcess viewer(ANAGLYPH_BINARY, {}, env);
-    std::vector<OffsetPair> seen;
-    auto lastChange = std::chrono::steady_clock::now();
-    const auto deadline = lastChange + kRunTimeout;
-    while (std::chrono::steady_clock::now() < deadline && viewer.running()) {
-        std::vector<OffsetPair> now =
-            withoutUntrackedStart(distinctPairs(parseOffsetPairs(viewer.stdoutText())));
-        if (now.size() != seen.size()) lastChange = std::chrono::steady_clock::now();
-        seen = std::move(now);
-        if (wanted != 0 && seen.size() >= wanted) break;
-        if (wanted == 0 && !seen.empty() &&
-            std::chrono::steady_clock::now() - lastChange > kSettled) {
-            break;
-        }
+    const auto deadline = std::chrono::steady_clock::now() + kRunTimeout;
+    while (std::chrono::steady_clock::now() < deadline && viewer.running() &&
+           withoutUntrackedStart(distinctPairs(parseOffsetPairs(viewer.stdoutText()))).size() <
+               wanted) {
         std::this_thread::sleep_for(100ms);
     }
     viewer.terminate();
@@ -54,15 +43,23 @@ std::vector<OffsetPair> trackedOffsets(const ChildProcess::Env& env, std::size_t
     return withoutUntrackedStart(distinctPairs(parseOffsetPairs(viewer.stdoutText())));
 }
 
-TEST(RecordReplay, ReplayedRecordingTracksLikeTheOriginal) {
+class RecordReplay : public testing::Test {
+  protected:
+    void TearDown() override {
+        removeFolder(source);
+        removeFolder(recording);
+    }
     const std::string source = makeTempFolder("anaglyph-source-");
     const std::string recording = makeTempFolder("anaglyph-recording-");
+};
+
+TEST_F(RecordReplay, ReplayedRecordingTracksLikeTheOriginal) {
     ASSERT_FALSE(source.empty());
     ASSERT_FALSE(recording.empty());
     ASSERT_TRUE(writeSequence(makeGlassesSequence(kFrames, kSeed), source, "frame%04d.png"));
 
     const std::vector<OffsetPair> original = trackedOffsets(
-        {{"ANAGLYPH_CAPTURE", source + "/frame%04d.png"}, {"ANAGLYPH_RECORD", recording}}, 0);
+        {{"ANAGLYPH_CAPTURE", source + "/frame%04d.png"}, {"ANAGLYPH_RECORD", recording}}, kFrames);
     const int recorded = countFiles(recording);
     EXPECT_GE(recorded, kFrames) << "every polled frame is recorded";
     // One distinct pair per frame of the sequence: the patches move every frame.
@@ -77,8 +74,6 @@ TEST(RecordReplay, ReplayedRecordingTracksLikeTheOriginal) {
             << "pair " << i << ": replay " << toString(replayed[i]) << ", original "
             << toString(original[i]);
     }
-    removeFolder(source);
-    removeFolder(recording);
 }
 
 }  // namespace

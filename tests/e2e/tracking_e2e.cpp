@@ -3,11 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <opencv2/imgproc.hpp>
 #include <thread>
 
-#include "realcamera/lens_score.h"
-#include "realcamera/lens_search.h"
 #include "tests/support/artifacts.h"
 #include "tests/support/process.h"
 #include "tests/support/tracking_sequence.h"
@@ -23,23 +20,19 @@ constexpr auto kTrackingTimeout = 30s;
 
 // What the lens search makes of one frame, as the two offset lines print it.
 OffsetPair expectedOffsets(const GlassesFrame& frame) {
-    cv::Mat hls;
-    cv::cvtColor(frame.image, hls, cv::COLOR_BGR2HLS);
-    cv::Mat cyanScore(hls.size(), CV_8UC1), redScore(hls.size(), CV_8UC1), integral;
-    lens::scoreLenses(hls, cyanScore, redScore);
-    lens::Square cyan, red;
-    EXPECT_TRUE(lens::findBestSquare(cyanScore, 0, integral, cyan));
-    EXPECT_TRUE(lens::findBestSquare(redScore, 0, integral, red));
-    const TrackBox cyanBox = lens::toTrackBox(cyan, hls.cols, hls.rows);
-    const TrackBox redBox = lens::toTrackBox(red, hls.cols, hls.rows);
+    const SearchedLenses found = searchLenses(frame.image);
+    EXPECT_TRUE(found.cyanFound);
+    EXPECT_TRUE(found.redFound);
+    const lens::Square& cyan = found.cyan;
+    const lens::Square& red = found.red;
     // The generated frames must really put each box on its own patch.
     const cv::Point cyanCentre(cyan.x + cyan.side / 2, cyan.y + cyan.side / 2);
     const cv::Point redCentre(red.x + red.side / 2, red.y + red.side / 2);
     EXPECT_TRUE(frame.cyan.contains(cyanCentre)) << cyanCentre;
     EXPECT_TRUE(frame.red.contains(redCentre)) << redCentre;
     dumpImageIfFailed(frame.image);
-    return {redBox.x - kCalibrated, redBox.y - kCalibrated, cyanBox.x - kCalibrated,
-            cyanBox.y - kCalibrated};
+    return {found.redBox.x - kCalibrated, found.redBox.y - kCalibrated,
+            found.cyanBox.x - kCalibrated, found.cyanBox.y - kCalibrated};
 }
 
 class TrackingE2E : public testing::Test {

@@ -11,6 +11,8 @@
 #include <random>
 #include <sstream>
 
+#include "realcamera/lens_score.h"
+
 namespace {
 
 constexpr int kWidth = 320;
@@ -64,6 +66,19 @@ std::vector<GlassesFrame> makeGlassesSequence(int count, unsigned seed) {
         frames.push_back(std::move(frame));
     }
     return frames;
+}
+
+SearchedLenses searchLenses(const cv::Mat& frame) {
+    cv::Mat hls;
+    cv::cvtColor(frame, hls, cv::COLOR_BGR2HLS);
+    cv::Mat cyanScore(hls.size(), CV_8UC1), redScore(hls.size(), CV_8UC1), integral;
+    lens::scoreLenses(hls, cyanScore, redScore);
+    SearchedLenses found;
+    found.cyanFound = lens::findBestSquare(cyanScore, 0, integral, found.cyan);
+    found.redFound = lens::findBestSquare(redScore, 0, integral, found.red);
+    found.cyanBox = lens::toTrackBox(found.cyan, frame.cols, frame.rows);
+    found.redBox = lens::toTrackBox(found.red, frame.cols, frame.rows);
+    return found;
 }
 
 bool writeSequence(const std::vector<GlassesFrame>& frames, const std::string& folder,

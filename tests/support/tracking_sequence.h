@@ -5,6 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include "realcamera/lens_search.h"
+#include "realcamera/track_box.h"
+
 // Webcam-like frames of a viewer's glasses for end-to-end tracking tests, and
 // the head-offset lines the viewer writes while it tracks them.
 
@@ -18,6 +21,15 @@ struct GlassesFrame {
 // fixed-seed generator, and a saturated red and cyan patch that move a few
 // pixels every frame.
 std::vector<GlassesFrame> makeGlassesSequence(int count, unsigned seed);
+
+// What the lens search finds on a BGR frame's own score images.
+struct SearchedLenses {
+    bool cyanFound = false;
+    bool redFound = false;
+    lens::Square cyan, red;    // pixels
+    TrackBox cyanBox, redBox;  // normalised to the frame
+};
+SearchedLenses searchLenses(const cv::Mat& frame);
 
 // Writes the frames as folder/<printf pattern> (e.g. "frame%04d.png"),
 // numbered from 0. False when a file cannot be written.
