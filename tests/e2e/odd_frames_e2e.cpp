@@ -10,12 +10,14 @@
 #include <filesystem>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/support/process.h"
+#include "tests/support/x11_window.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -25,6 +27,9 @@ namespace {
 // Long enough for a sanitized build to poll a full HD recording past its end.
 constexpr auto kReplayTimeout = 120s;
 constexpr auto kStartTimeout = 60s;
+// A sanitized build checks for leaks on the way out, which takes a while.
+constexpr auto kQuitTimeout = 60s;
+constexpr const char* kWindowTitle = "OpenGL - Anaglyph";
 // Frames recorded beyond the sequence's length: proof it looped at least once.
 constexpr int kExtraPolls = 3;
 
@@ -123,11 +128,19 @@ TEST_P(OddFramesReplay, ViewerKeepsRunningWithoutSanitizerReports) {
     }
     const bool stillRunning = viewer.running();
     const int polled = countFiles(recorded);
-    viewer.terminate();
+
+    // Quitting with 'q' ends the process normally, so a sanitized build also
+    // runs its leak check on the way out.
+    const std::optional<X11Window> window =
+        waitForWindow(kWindowTitle, viewer.pid(), kStartTimeout);
+    const bool quit = window && sendKey(*window, "q") && viewer.waitExit(kQuitTimeout);
+    if (!quit) viewer.terminate();
 
     const std::string errors = viewer.stderrText();
     EXPECT_TRUE(stillRunning) << "the viewer stopped; stderr:\n" << errors;
     EXPECT_GE(polled, wanted) << "the replay did not get past its last frame";
+    EXPECT_TRUE(quit) << "the viewer did not quit on 'q'";
+    if (quit) EXPECT_EQ(viewer.exitStatus(), 0) << errors;
     EXPECT_EQ(sanitizerReports(errors), "");
     EXPECT_EQ(errors.find("Could not initialize capturing"), std::string::npos) << errors;
     EXPECT_EQ(errors.find("no capture in nextframe"), std::string::npos) << errors;
