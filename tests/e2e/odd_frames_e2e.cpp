@@ -85,9 +85,31 @@ int countFiles(const fs::path& dir) {
     return count;
 }
 
+// An X server of the test's own, so the one viewer window on it is ours: the
+// tests that run side by side on the shared display have windows of the same
+// title, and GLUT sets no _NET_WM_PID to tell them apart.
+class OwnXServer {
+  public:
+    // -displayfd 1 makes the server pick a free display and print its number.
+    OwnXServer()
+        : m_server("/usr/bin/Xvfb",
+                   {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}) {}
+
+    // Points this process, and the viewer it starts, at the server.
+    bool use() {
+        if (!m_server.waitForStdout("\n", kStartTimeout)) return false;
+        const std::string text = m_server.stdoutText();
+        return setenv("DISPLAY", (":" + text.substr(0, text.find('\n'))).c_str(), 1) == 0;
+    }
+
+  private:
+    ChildProcess m_server;
+};
+
 class OddFramesReplay : public ::testing::TestWithParam<OddFramesCase> {
   protected:
     void SetUp() override {
+        ASSERT_TRUE(m_xServer.use()) << "Xvfb did not start";
         char pattern[] = "/tmp/anaglyph-odd-frames-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_dir = pattern;
@@ -95,14 +117,14 @@ class OddFramesReplay : public ::testing::TestWithParam<OddFramesCase> {
     }
     void TearDown() override {
         std::error_code ignored;
-        fs::remove_all(m_dir, ignored);
+        if (!m_dir.empty()) fs::remove_all(m_dir, ignored);
     }
 
+    OwnXServer m_xServer;
     fs::path m_dir;
 };
 
 TEST_P(OddFramesReplay, ViewerKeepsRunningWithoutSanitizerReports) {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display (run under xvfb-run)";
     const OddFramesCase& param = GetParam();
     std::mt19937 random(1);
     for (size_t i = 0; i < param.sizes.size(); ++i) {
@@ -131,16 +153,20 @@ TEST_P(OddFramesReplay, ViewerKeepsRunningWithoutSanitizerReports) {
 
     // Quitting with 'q' ends the process normally, so a sanitized build also
     // runs its leak check on the way out.
-    const std::optional<X11Window> window =
-        waitForWindow(kWindowTitle, viewer.pid(), kStartTimeout);
-    const bool quit = window && sendKey(*window, "q") && viewer.waitExit(kQuitTimeout);
+    const std::optional<X11Window> window = waitForWindow(kWindowTitle, kStartTimeout);
+    // The viewer may be gone before xdotool sends the key release, which then
+    // fails; whether it quit is told by its exit alone.
+    if (window) sendKey(*window, "q");
+    const bool quit = window && viewer.waitExit(kQuitTimeout);
     if (!quit) viewer.terminate();
 
     const std::string errors = viewer.stderrText();
     EXPECT_TRUE(stillRunning) << "the viewer stopped; stderr:\n" << errors;
     EXPECT_GE(polled, wanted) << "the replay did not get past its last frame";
     EXPECT_TRUE(quit) << "the viewer did not quit on 'q'";
-    if (quit) EXPECT_EQ(viewer.exitStatus(), 0) << errors;
+    if (quit) {
+        EXPECT_EQ(viewer.exitStatus(), 0) << errors;
+    }
     EXPECT_EQ(sanitizerReports(errors), "");
     EXPECT_EQ(errors.find("Could not initialize capturing"), std::string::npos) << errors;
     EXPECT_EQ(errors.find("no capture in nextframe"), std::string::npos) << errors;
