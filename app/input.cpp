@@ -23,8 +23,8 @@ enum MainMenuEntry : unsigned {
 
 void App::keyboard(unsigned char key, int, int) {
     if (!input_rules::isQuitKey(key)) return;
-    // std::exit runs the static destructors but the usage and fps lines may
-    // still sit in the stream buffers.
+    // Flushed here rather than left to the static destructors: whatever reads
+    // a pipe or file of the output must get every line before the exit.
     m_out->flush();
     std::cout.flush();
     std::fflush(stdout);

@@ -10,8 +10,14 @@ static_assert(kWheelAway == 3 && kWheelToward == 4, "freeglut's wheel buttons");
 static_assert(kLeftBit == 1 << GLUT_LEFT_BUTTON && kMiddleBit == 1 << GLUT_MIDDLE_BUTTON,
               "mask bits follow GLUT's button numbers");
 
+// Buttons that have no bit in an int (never reported by GLUT) leave the mask
+// alone instead of shifting out of range.
+constexpr int kMaskBits = 31;
+
 int nextButtonMask(int mask, int button, int state) {
-    if (state == GLUT_DOWN) return mask | (1 << button);
+    if (state == GLUT_DOWN) {
+        return button >= 0 && button < kMaskBits ? mask | (1 << button) : mask;
+    }
     if (state == GLUT_UP) return 0;
     return mask;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "realcamera/cpu_features.h"
 #include "realcamera/lens_score.h"
 #include "realcamera/lens_search.h"
 
@@ -91,6 +92,15 @@ void benchSize(int width, int height) {
              lens::findBestSquareReference(red, 0, refSquare);
          },
          {}},
+        {"whole poll, plain versions",
+         [&] {
+             copy();
+             convert();
+             lens::scoreLensesReference(hls, cyanRef, redRef);
+             lens::findBestSquareReference(cyanRef, 0, refSquare);
+             lens::findBestSquareReference(redRef, 0, refSquare);
+         },
+         {}},
     };
 
     using Clock = std::chrono::steady_clock;
@@ -133,6 +143,8 @@ int main() {
     // The viewer polls on its one thread; OpenCV's own worker threads would
     // only speed up cvtColor, so they are off for a like-for-like comparison.
     cv::setNumThreads(0);
+    std::printf("AVX2 kernels: %s; OpenCV worker threads off\n",
+                lens::detail::avx2Available() ? "yes" : "no");
     for (const cv::Size size : {cv::Size(320, 240), cv::Size(640, 480), cv::Size(1280, 720)}) {
         benchSize(size.width, size.height);
     }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "realcamera/cpu_features.h"
 #include "realcamera/score_kernels.h"
 
 namespace lens {

@@ -1,34 +1,33 @@
+#include "realcamera/cpu_features.h"
 #include "realcamera/lens_score.h"
 #include "realcamera/score_kernels.h"
 
-// The row kernel for processors with AVX2, selected at run time so the build
-// itself stays at the baseline instruction set.
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#define ANAGLYPH_HAVE_AVX2_KERNEL 1
+// The row kernel for processors with AVX2.
+#ifdef ANAGLYPH_HAVE_AVX2_KERNELS
 #include <immintrin.h>
 #endif
 
 namespace lens {
 namespace detail {
 
-#ifdef ANAGLYPH_HAVE_AVX2_KERNEL
+#ifdef ANAGLYPH_HAVE_AVX2_KERNELS
 namespace {
 
-#define AVX2 __attribute__((target("avx2"))) inline
+#define ANAGLYPH_AVX2 __attribute__((target("avx2"))) inline
 
-AVX2 __m256i bytes(int value) { return _mm256_set1_epi8(static_cast<char>(value)); }
-AVX2 __m256i subs(__m256i a, __m256i b) { return _mm256_subs_epu8(a, b); }
-AVX2 __m256i adds(__m256i a, __m256i b) { return _mm256_adds_epu8(a, b); }
-AVX2 __m256i isZero(__m256i a) { return _mm256_cmpeq_epi8(a, _mm256_setzero_si256()); }
+ANAGLYPH_AVX2 __m256i bytes(int value) { return _mm256_set1_epi8(static_cast<char>(value)); }
+ANAGLYPH_AVX2 __m256i subs(__m256i a, __m256i b) { return _mm256_subs_epu8(a, b); }
+ANAGLYPH_AVX2 __m256i adds(__m256i a, __m256i b) { return _mm256_adds_epu8(a, b); }
+ANAGLYPH_AVX2 __m256i isZero(__m256i a) { return _mm256_cmpeq_epi8(a, _mm256_setzero_si256()); }
 
 // All-ones where lo <= x <= hi: both saturating differences are 0 only inside.
-AVX2 __m256i within(__m256i x, int lo, int hi) {
+ANAGLYPH_AVX2 __m256i within(__m256i x, int lo, int hi) {
     return isZero(_mm256_or_si256(subs(bytes(lo), x), subs(x, bytes(hi))));
 }
 
 // floor(x / 3) per byte, through 16-bit high products; unpack and pack stay
 // within each 128-bit lane, so the byte order survives.
-AVX2 __m256i third(__m256i x) {
+ANAGLYPH_AVX2 __m256i third(__m256i x) {
     const __m256i zero = _mm256_setzero_si256(), k = _mm256_set1_epi16(kThirdQ16);
     const __m256i lo = _mm256_mulhi_epu16(_mm256_unpacklo_epi8(x, zero), k);
     const __m256i hi = _mm256_mulhi_epu16(_mm256_unpackhi_epi8(x, zero), k);
@@ -36,7 +35,7 @@ AVX2 __m256i third(__m256i x) {
 }
 
 // 16 bytes at p in the low lane, the 16 bytes 48 further on in the high lane.
-AVX2 __m256i load2(const uchar* p) {
+ANAGLYPH_AVX2 __m256i load2(const uchar* p) {
     const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 48));
     return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
@@ -44,7 +43,7 @@ AVX2 __m256i load2(const uchar* p) {
 
 // 32 interleaved H L S pixels into three channel vectors: pixels 0..15 in the
 // low lane and 16..31 in the high lane, each lane split by blends and shuffles.
-AVX2 void deinterleave(const uchar* p, __m256i& h, __m256i& l, __m256i& s) {
+ANAGLYPH_AVX2 void deinterleave(const uchar* p, __m256i& h, __m256i& l, __m256i& s) {
     const __m256i s0 = load2(p), s1 = load2(p + 16), s2 = load2(p + 32);
     const __m256i m0 = _mm256_setr_epi8(0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, 0,
                                         -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0);
@@ -67,7 +66,7 @@ AVX2 void deinterleave(const uchar* p, __m256i& h, __m256i& l, __m256i& s) {
 // Both scores of 32 pixels whose hues are at most 180. As in the baseline
 // kernel, each score is 255 (or S) minus non-negative terms taken off with
 // saturation, which is the clamp at 0, and a failed gate masks the lane.
-AVX2 void score32(__m256i h, __m256i l, __m256i s, uchar* outCyan, uchar* outRed) {
+ANAGLYPH_AVX2 void score32(__m256i h, __m256i l, __m256i s, uchar* outCyan, uchar* outRed) {
     const __m256i below = subs(bytes(90), h), above = subs(h, bytes(90));
     const __m256i cyanGate = _mm256_and_si256(
         _mm256_and_si256(isZero(_mm256_or_si256(subs(below, bytes(90 - kCyanMinH)),
@@ -99,6 +98,16 @@ AVX2 void score32(__m256i h, __m256i l, __m256i s, uchar* outCyan, uchar* outRed
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(outRed), _mm256_and_si256(red, redGate));
 }
 
+// Pixels one at a time; used for blocks the byte arithmetic does not cover,
+// instead of the SSE kernel, so the row never switches between SSE and AVX code.
+void scorePlain(const uchar* in, uchar* outCyan, uchar* outRed, int count) {
+    for (int x = 0; x < count; ++x) {
+        const int h = in[3 * x], l = in[3 * x + 1], s = in[3 * x + 2];
+        outCyan[x] = static_cast<uchar>(cyanScore(h, l, s));
+        outRed[x] = static_cast<uchar>(redScore(h, l, s));
+    }
+}
+
 __attribute__((target("avx2"))) void scoreRow(const uchar* in, uchar* outCyan, uchar* outRed,
                                               int width) {
     constexpr int kLanes = 32;
@@ -106,18 +115,18 @@ __attribute__((target("avx2"))) void scoreRow(const uchar* in, uchar* outCyan, u
     for (; x + kLanes <= width; x += kLanes) {
         __m256i h, l, s;
         deinterleave(in + 3 * x, h, l, s);
-        // Hues above 180 never come from the colour conversion; the byte
-        // arithmetic does not cover them, so such a block goes the plain way.
-        if (!_mm256_testz_si256(subs(h, bytes(180)), subs(h, bytes(180)))) {
-            scoreRowBaseline(in + 3 * x, outCyan + x, outRed + x, kLanes);
-        } else {
+        // Hues above 180 never come from the colour conversion.
+        const __m256i overHue = subs(h, bytes(180));
+        if (_mm256_testz_si256(overHue, overHue)) {
             score32(h, l, s, outCyan + x, outRed + x);
+        } else {
+            scorePlain(in + 3 * x, outCyan + x, outRed + x, kLanes);
         }
     }
-    if (x < width) scoreRowBaseline(in + 3 * x, outCyan + x, outRed + x, width - x);
+    scorePlain(in + 3 * x, outCyan + x, outRed + x, width - x);
 }
 
-#undef AVX2
+#undef ANAGLYPH_AVX2
 
 }  // namespace
 
@@ -125,15 +134,11 @@ void scoreRowAvx2(const uchar* hls, uchar* cyan, uchar* red, int width) {
     scoreRow(hls, cyan, red, width);
 }
 
-bool avx2Available() { return __builtin_cpu_supports("avx2"); }
-
 #else
 
 void scoreRowAvx2(const uchar* hls, uchar* cyan, uchar* red, int width) {
     scoreRowBaseline(hls, cyan, red, width);
 }
-
-bool avx2Available() { return false; }
 
 #endif
 

@@ -4,6 +4,12 @@
 #include <cstdint>
 #include <opencv2/core/hal/intrin.hpp>
 
+#include "realcamera/cpu_features.h"
+
+#ifdef ANAGLYPH_HAVE_AVX2_KERNELS
+#include <immintrin.h>
+#endif
+
 namespace lens {
 namespace {
 
@@ -73,7 +79,7 @@ inline cv::v_int32x4 fourSums(const int* top, const int* bottom, int x, int s) {
 
 // Largest square sum of one refinement row: columns x, x + 2, ... below xEnd.
 // Reads reach column xEnd + s at most.
-int32_t rowMaxSum(const int* top, const int* bottom, int x, int xEnd, int s) {
+int32_t rowMaxSumBaseline(const int* top, const int* bottom, int x, int xEnd, int s) {
     int32_t largest = 0;
 #if CV_SIMD128
     constexpr int kQuad = 4 * kRefineGrid;  // columns covered by one fourSums
@@ -87,6 +93,50 @@ int32_t rowMaxSum(const int* top, const int* bottom, int x, int xEnd, int s) {
         largest = std::max(largest, static_cast<int32_t>(squareSum(top, bottom, x, s)));
     }
     return largest;
+}
+
+#ifdef ANAGLYPH_HAVE_AVX2_KERNELS
+// The same with eight columns per step. The in-lane float shuffle leaves the
+// even entries out of order, but in the same order for all four corners, and
+// the maximum does not care.
+__attribute__((target("avx2"))) inline __m256i evens8(const int* p) {
+    const __m256 low = _mm256_loadu_ps(reinterpret_cast<const float*>(p));
+    const __m256 high = _mm256_loadu_ps(reinterpret_cast<const float*>(p + 8));
+    return _mm256_castps_si256(_mm256_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0)));
+}
+
+__attribute__((target("avx2"))) int32_t rowMaxSumAvx2(const int* top, const int* bottom, int x,
+                                                      int xEnd, int s) {
+    constexpr int kOctet = 8 * kRefineGrid;  // columns covered by one step
+    __m256i lanes = _mm256_setzero_si256();
+    for (; x + kOctet - kRefineGrid < xEnd; x += kOctet) {
+        const __m256i sums =
+            _mm256_sub_epi32(_mm256_add_epi32(evens8(bottom + x + s), evens8(top + x)),
+                             _mm256_add_epi32(evens8(top + x + s), evens8(bottom + x)));
+        lanes = _mm256_max_epi32(lanes, sums);
+    }
+    __m128i half = _mm_max_epi32(_mm256_castsi256_si128(lanes), _mm256_extracti128_si256(lanes, 1));
+    half = _mm_max_epi32(half, _mm_shuffle_epi32(half, _MM_SHUFFLE(1, 0, 3, 2)));
+    half = _mm_max_epi32(half, _mm_shuffle_epi32(half, _MM_SHUFFLE(2, 3, 0, 1)));
+    // The tail stays in this function: calling the SSE kernel from here would
+    // switch between SSE and AVX code on every row.
+    int32_t largest = _mm_cvtsi128_si32(half);
+    for (; x < xEnd; x += kRefineGrid) {
+        largest = std::max(largest, static_cast<int32_t>(squareSum(top, bottom, x, s)));
+    }
+    return largest;
+}
+#endif
+
+using RowMaxSum = int32_t (*)(const int*, const int*, int, int, int);
+
+RowMaxSum chooseRowMaxSum(Kernels kernels) {
+#ifdef ANAGLYPH_HAVE_AVX2_KERNELS
+    static const bool avx2 = detail::avx2Available();
+    if (avx2 && kernels == Kernels::Fastest) return rowMaxSumAvx2;
+#endif
+    (void)kernels;
+    return rowMaxSumBaseline;
 }
 
 // First refinement square of side s, in scan order, whose sum reaches needed.
@@ -111,7 +161,7 @@ bool firstReaching(const IntegralView& view, const RefineWindow& window, int s, 
 // serves all 13 sides), picks the first side with the highest score, and only
 // then looks for the first square of that side that reaches it.
 void refine(const IntegralView& view, const RefineWindow& window, int coarseSide,
-            BestSquare& state) {
+            RowMaxSum rowMaxSum, BestSquare& state) {
     constexpr int kSides = 2 * kRefineSideReach + 1;
     const int firstSide = coarseSide - kRefineSideReach;
     int32_t maxSum[kSides] = {};
@@ -141,7 +191,7 @@ void refine(const IntegralView& view, const RefineWindow& window, int coarseSide
 
 }  // namespace
 
-bool searchSquares(const IntegralView& view, int firstColumn, Square& best) {
+bool searchSquares(const IntegralView& view, int firstColumn, Square& best, Kernels kernels) {
     const int width = view.width, height = view.height;
     if (width / 3 < kSmallestCoarseSide) return false;
 
@@ -161,7 +211,8 @@ bool searchSquares(const IntegralView& view, int firstColumn, Square& best) {
     window.y0 = std::max(coarse.y - coarse.side / 2, 0);
     window.x1 = std::min(coarse.x + 3 * coarse.side / 2, width - kRefineSideReach - coarse.side);
     window.y1 = std::min(coarse.y + 3 * coarse.side / 2, height - kRefineSideReach - coarse.side);
-    if (window.x0 < window.x1 && window.y0 < window.y1) refine(view, window, coarse.side, state);
+    if (window.x0 < window.x1 && window.y0 < window.y1)
+        refine(view, window, coarse.side, chooseRowMaxSum(kernels), state);
     best = state.square();
     return true;
 }

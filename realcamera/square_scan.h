@@ -30,6 +30,10 @@ struct RefineWindow {
 // Coarse pass and refinement with the rules of findBestSquare; writes best and
 // returns true only when a square scores above 0. firstColumn must be >= 0.
 // Square sums must stay below 2^31, which holds for sides below 2900.
-bool searchSquares(const IntegralView& view, int firstColumn, Square& best);
+// Kernels::Baseline keeps to the baseline instruction set even where AVX2
+// runs, so tests can check both paths on one machine.
+enum class Kernels { Fastest, Baseline };
+bool searchSquares(const IntegralView& view, int firstColumn, Square& best,
+                   Kernels kernels = Kernels::Fastest);
 
 }  // namespace lens

@@ -167,6 +167,15 @@ INSTANTIATE_TEST_SUITE_P(Rules, MouseInput, testing::ValuesIn(kInputCases),
                              return std::string(info.param.name);
                          });
 
+TEST(MouseInputMask, ButtonsWithoutABitLeaveTheMaskAlone) {
+    App app;
+    app.mouse(kLeft, GLUT_DOWN, 0, 0);
+    for (int button : {-1, 31, 40, INT_MAX}) app.mouse(button, GLUT_DOWN, 0, 0);
+    EXPECT_EQ(app.m_buttons, 1);
+    app.mouse(7, GLUT_DOWN, 0, 0);  // extra mouse buttons have bits like any other
+    EXPECT_EQ(app.m_buttons, 1 | 1 << 7);
+}
+
 TEST(MouseInputLastPosition, PressStoresThePointerForTheNextDrag) {
     App app;
     app.mouse(kLeft, GLUT_DOWN, 40, 60);

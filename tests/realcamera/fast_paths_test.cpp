@@ -6,9 +6,11 @@
 #include <random>
 #include <vector>
 
+#include "realcamera/cpu_features.h"
 #include "realcamera/lens_score.h"
 #include "realcamera/lens_search.h"
 #include "realcamera/score_kernels.h"
+#include "realcamera/square_scan.h"
 #include "tests/support/artifacts.h"
 
 namespace {
@@ -110,7 +112,9 @@ TEST(FastScores, KernelsHandleEveryRowWidth) {
             uchar cyan[101], red[101];
             std::fill(cyan, cyan + 101, 77);
             std::fill(red, red + 101, 77);
-            kernel(hls.ptr<uchar>(0), cyan, red, width);
+            // Exactly the row's bytes, so a read past them shows under AddressSanitizer.
+            const std::vector<uchar> row(hls.ptr<uchar>(0), hls.ptr<uchar>(0) + 3 * width);
+            kernel(row.data(), cyan, red, width);
             ASSERT_TRUE(std::equal(cyan, cyan + width, cyanRef)) << "width " << width;
             ASSERT_TRUE(std::equal(red, red + width, redRef)) << "width " << width;
             ASSERT_EQ(cyan[width], 77) << "width " << width;
@@ -163,14 +167,24 @@ cv::Mat blobScores(std::mt19937& rng, int width, int height, int noiseMax) {
     return score;
 }
 
+void expectSameSquare(bool found, const lens::Square& square, bool plainFound,
+                      const lens::Square& plain) {
+    EXPECT_EQ(found, plainFound);
+    EXPECT_EQ(square.x, plain.x);
+    EXPECT_EQ(square.y, plain.y);
+    EXPECT_EQ(square.side, plain.side);
+}
+
+// The fast search, and its baseline kernels on the same integral, against the plain one.
 void expectSameSearch(const cv::Mat& score, int firstColumn, cv::Mat& integral) {
-    lens::Square fast{-1, -2, -3}, plain{-1, -2, -3};
-    const bool fastFound = lens::findBestSquare(score, firstColumn, integral, fast);
+    lens::Square fast{-1, -2, -3}, baseline{-1, -2, -3}, plain{-1, -2, -3};
     const bool plainFound = lens::findBestSquareReference(score, firstColumn, plain);
-    EXPECT_EQ(fastFound, plainFound);
-    EXPECT_EQ(fast.x, plain.x);
-    EXPECT_EQ(fast.y, plain.y);
-    EXPECT_EQ(fast.side, plain.side);
+    const bool fastFound = lens::findBestSquare(score, firstColumn, integral, fast);
+    expectSameSquare(fastFound, fast, plainFound, plain);
+    const lens::IntegralView view{integral.ptr<int>(0), integral.step1(), score.cols, score.rows};
+    const bool baselineFound =
+        lens::searchSquares(view, firstColumn, baseline, lens::Kernels::Baseline);
+    expectSameSquare(baselineFound, baseline, plainFound, plain);
     dumpImageIfFailed(score);
 }
 

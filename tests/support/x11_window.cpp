@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -54,28 +55,8 @@ std::string windowTitle(Display* display, Window window) {
     return {};
 }
 
-constexpr long kAnyPid = -1;
-
-long windowPid(Display* display, Window window) {
-    const Atom netWmPid = XInternAtom(display, "_NET_WM_PID", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long remaining = 0;
-    unsigned char* data = nullptr;
-    long pid = kAnyPid;
-    if (XGetWindowProperty(display, window, netWmPid, 0, 1, False, XA_CARDINAL, &type, &format,
-                           &count, &remaining, &data) == Success &&
-        data != nullptr) {
-        if (format == 32 && count == 1) pid = *reinterpret_cast<unsigned long*>(data);
-        XFree(data);
-    }
-    return pid;
-}
-
 // Depth-first, so a window manager's reparenting frames do not hide the window.
-std::optional<X11Window> findWindow(Display* display, Window parent, const std::string& title,
-                                    long pid) {
+std::optional<X11Window> findWindow(Display* display, Window parent, const std::string& title) {
     Window root = 0;
     Window parentOut = 0;
     Window* children = nullptr;
@@ -87,11 +68,10 @@ std::optional<X11Window> findWindow(Display* display, Window parent, const std::
         XWindowAttributes attributes;
         if (!XGetWindowAttributes(display, child, &attributes)) continue;
         if (attributes.map_state != IsViewable) continue;
-        if (windowTitle(display, child) == title &&
-            (pid == kAnyPid || windowPid(display, child) == pid)) {
+        if (windowTitle(display, child) == title) {
             return X11Window{child, attributes.width, attributes.height, title};
         }
-        if (auto found = findWindow(display, child, title, pid)) return found;
+        if (auto found = findWindow(display, child, title)) return found;
     }
     return std::nullopt;
 }
@@ -117,16 +97,10 @@ uchar channel(unsigned long pixel, unsigned long mask) {
 
 std::optional<X11Window> waitForWindow(const std::string& title,
                                        std::chrono::milliseconds timeout) {
-    return waitForWindow(title, kAnyPid, timeout);
-}
-
-std::optional<X11Window> waitForWindow(const std::string& title, long pid,
-                                       std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
         if (DisplayPtr display = openDisplay()) {
-            if (auto found =
-                    findWindow(display.get(), DefaultRootWindow(display.get()), title, pid)) {
+            if (auto found = findWindow(display.get(), DefaultRootWindow(display.get()), title)) {
                 return found;
             }
         }
@@ -135,35 +109,68 @@ std::optional<X11Window> waitForWindow(const std::string& title, long pid,
     }
 }
 
+// Read from the root window: a window that pokes out of the screen (GLUT's
+// default position is -1, -1) cannot be read directly. Parts off the screen
+// stay black.
 cv::Mat grabWindow(const X11Window& window) {
     DisplayPtr display = openDisplay();
     if (!display) return {};
+    Display* d = display.get();
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display.get(), window.id, &attributes)) return {};
-    XImage* image = XGetImage(display.get(), window.id, 0, 0, attributes.width, attributes.height,
-                              AllPlanes, ZPixmap);
+    if (!XGetWindowAttributes(d, window.id, &attributes)) return {};
+    const Window root = DefaultRootWindow(d);
+    int left = 0;
+    int top = 0;
+    Window child = 0;
+    if (!XTranslateCoordinates(d, window.id, root, 0, 0, &left, &top, &child)) return {};
+    const cv::Rect onRoot(left, top, attributes.width, attributes.height);
+    const cv::Rect screen(0, 0, DisplayWidth(d, DefaultScreen(d)),
+                          DisplayHeight(d, DefaultScreen(d)));
+    const cv::Rect visible = onRoot & screen;
+    cv::Mat result(attributes.height, attributes.width, CV_8UC3, cv::Scalar::all(0));
+    if (visible.empty()) return result;
+    XImage* image =
+        XGetImage(d, root, visible.x, visible.y, visible.width, visible.height, AllPlanes, ZPixmap);
     if (image == nullptr) return {};
-    cv::Mat result(attributes.height, attributes.width, CV_8UC3);
-    for (int y = 0; y < attributes.height; ++y) {
-        auto* row = result.ptr<cv::Vec3b>(y);
-        for (int x = 0; x < attributes.width; ++x) {
+    for (int y = 0; y < visible.height; ++y) {
+        auto* row = result.ptr<cv::Vec3b>(visible.y - top + y);
+        for (int x = 0; x < visible.width; ++x) {
             const unsigned long pixel = XGetPixel(image, x, y);
-            row[x] = cv::Vec3b(channel(pixel, image->blue_mask), channel(pixel, image->green_mask),
-                               channel(pixel, image->red_mask));
+            row[visible.x - left + x] =
+                cv::Vec3b(channel(pixel, image->blue_mask), channel(pixel, image->green_mask),
+                          channel(pixel, image->red_mask));
         }
     }
     XDestroyImage(image);
     return result;
 }
 
-bool sendKey(const X11Window& window, const std::string& keysym) {
-    std::vector<std::string> args{"xdotool", "key", "--window", std::to_string(window.id), keysym};
+namespace {
+
+bool runXdotool(const std::string& action, const X11Window& window, const std::string& keysym,
+                bool quiet) {
+    std::vector<std::string> args{"xdotool", action, "--window", std::to_string(window.id), keysym};
     std::vector<char*> argv;
     for (auto& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (quiet) posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
-    if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ) != 0) return false;
+    const int rc = posix_spawnp(&pid, "xdotool", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return false;
     int status = 0;
     if (waitpid(pid, &status, 0) != pid) return false;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+// Press and release apart: a key that ends the viewer closes the window before
+// the release arrives, and that must not count as a key that was not typed.
+bool sendKey(const X11Window& window, const std::string& keysym) {
+    if (!runXdotool("keydown", window, keysym, false)) return false;
+    runXdotool("keyup", window, keysym, true);  // its failure for a closed window is expected
+    return true;
 }

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <chrono>
-#include <opencv2/core.hpp>
 #include <optional>
 #include <string>
+
+#include <opencv2/core.hpp>
 
 // Looking at the viewer's window from the X server, as a user's desktop would.
 struct X11Window {
@@ -14,10 +15,7 @@ struct X11Window {
 };
 
 // Waits until a mapped top-level window with exactly this title exists.
-std::optional<X11Window> waitForWindow(const std::string& title, std::chrono::milliseconds timeout);
-// The same, limited to the windows of one process (_NET_WM_PID), so tests that
-// run side by side on one display never take each other's window.
-std::optional<X11Window> waitForWindow(const std::string& title, long pid,
+std::optional<X11Window> waitForWindow(const std::string& title,
                                        std::chrono::milliseconds timeout);
 
 // The window's current contents as an 8-bit BGR image, row 0 at the top.

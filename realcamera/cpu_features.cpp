@@ -1,0 +1,15 @@
+#include "realcamera/cpu_features.h"
+
+namespace lens {
+namespace detail {
+
+bool avx2Available() {
+#ifdef ANAGLYPH_HAVE_AVX2_KERNELS
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
+
+}  // namespace detail
+}  // namespace lens

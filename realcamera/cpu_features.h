@@ -1,0 +1,16 @@
+#pragma once
+
+// Processor features the tracker's kernels choose between at run time, so the
+// build itself stays at the baseline instruction set.
+namespace lens {
+namespace detail {
+
+// Whether this processor runs AVX2 and this build has the AVX2 kernels.
+bool avx2Available();
+
+}  // namespace detail
+}  // namespace lens
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define ANAGLYPH_HAVE_AVX2_KERNELS 1
+#endif
