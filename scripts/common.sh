@@ -52,6 +52,10 @@ build() {
     shift
     if [ ! -f "$dir/CMakeCache.txt" ]; then
         cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@"
+    elif [ "$#" -gt 0 ]; then
+        # A dir configured by another script (scripts/run turns the tests off)
+        # gets this script's options again.
+        cmake -S "$ROOT" -B "$dir" "$@" >/dev/null
     fi
     # shellcheck disable=SC2086 # the target list is split on purpose
     cmake --build "$dir" -j "$(nproc)" ${BUILD_TARGETS:+--target $BUILD_TARGETS}
