@@ -55,7 +55,11 @@ std::vector<cv::Size> changingSize() {
 // would be, moving a little from frame to frame.
 cv::Mat glassesFrame(cv::Size size, int index, std::mt19937& random) {
     cv::Mat frame(size, CV_8UC3);
-    cv::randu(frame, cv::Scalar::all(40), cv::Scalar::all(200));
+    std::uniform_int_distribution<int> noise(40, 200);
+    cv::Mat bytes = frame.reshape(1);  // the same pixels, one channel at a time
+    for (auto it = bytes.begin<uint8_t>(); it != bytes.end<uint8_t>(); ++it) {
+        *it = static_cast<uint8_t>(noise(random));
+    }
     std::uniform_int_distribution<int> jitter(-2, 2);
     const int radius = std::max(1, size.width / 16);
     const cv::Point shift(index * 2 + jitter(random), jitter(random));
