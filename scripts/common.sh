@@ -4,6 +4,8 @@
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${ANAGLYPH_BUILD_DIR:-$ROOT/build}"
+ASAN_BUILD_DIR="${ANAGLYPH_ASAN_BUILD_DIR:-$ROOT/build-asan}"
+FUZZ_BUILD_DIR="${ANAGLYPH_FUZZ_BUILD_DIR:-$ROOT/build-fuzz}"
 
 # What building and running the viewer needs (Debian 12 package names).
 BUILD_PACKAGES=(
@@ -13,7 +15,11 @@ BUILD_PACKAGES=(
 )
 # What the tests need on top: GoogleTest, a virtual X server and the X tools
 # the end-to-end tests drive the window with.
-TEST_PACKAGES=(libgtest-dev libx11-dev xvfb xauth x11-utils xdotool)
+TEST_PACKAGES=(libgtest-dev libx11-dev xvfb xauth x11-utils xdotool
+    # the package check: readelf, xmllint, groff for the man page
+    binutils libxml2-utils groff-base
+    # the fuzz build: clang with its libFuzzer and sanitizer runtimes
+    clang libclang-rt-14-dev)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then
@@ -40,12 +46,27 @@ ensure_packages() {
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# build DIR [cmake options...]
+# build DIR [cmake options...]; BUILD_TARGETS="a b" builds only those targets.
 build() {
     local dir="$1"
     shift
     if [ ! -f "$dir/CMakeCache.txt" ]; then
         cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@"
+    elif [ "$#" -gt 0 ]; then
+        # A dir configured by another script (scripts/run turns the tests off)
+        # gets this script's options again.
+        cmake -S "$ROOT" -B "$dir" "$@" >/dev/null
     fi
-    cmake --build "$dir" -j "$(nproc)"
+    # shellcheck disable=SC2086 # the target list is split on purpose
+    cmake --build "$dir" -j "$(nproc)" ${BUILD_TARGETS:+--target $BUILD_TARGETS}
+}
+
+# The libFuzzer build: clang, sanitizers, only the fuzz targets.
+build_fuzz() {
+    if [ ! -f "$FUZZ_BUILD_DIR/CMakeCache.txt" ]; then
+        CC=clang CXX=clang++ cmake -S "$ROOT" -B "$FUZZ_BUILD_DIR" \
+            -DCMAKE_BUILD_TYPE=RelWithDebInfo -DANAGLYPH_FUZZ=ON \
+            -DANAGLYPH_BUILD_TESTS=OFF -DANAGLYPH_BUILD_BENCH=OFF
+    fi
+    cmake --build "$FUZZ_BUILD_DIR" -j "$(nproc)" --target tracker_fuzz
 }

@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a build dir, unpacks it into a scratch root and
+# checks what a desktop install needs: the executable, the desktop entry, the
+# icon, the man page, and a Depends line that covers every library the
+# executable links.
+# Usage: package_check.sh BUILD_DIR [CPACK] ["expected;dependency;names"]
+set -euo pipefail
+
+build_dir="$(cd "$1" && pwd)"
+cpack="${2:-cpack}"
+expected_depends="${3:-}"
+
+scratch="$(mktemp -d "$build_dir/package-check.XXXXXX")"
+trap 'rm -rf "$scratch"' EXIT
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+(cd "$build_dir" && "$cpack" --config CPackConfig.cmake -G DEB -B "$scratch/out" >"$scratch/cpack.log") ||
+    { cat "$scratch/cpack.log" >&2; echo "FAIL: cpack" >&2; exit 1; }
+shopt -s nullglob
+debs=("$scratch"/out/anaglyph_*.deb)
+[ "${#debs[@]}" -eq 1 ] || { echo "FAIL: expected one anaglyph_*.deb, got ${#debs[@]}" >&2; exit 1; }
+deb="${debs[0]}"
+echo "package: $(basename "$deb")"
+
+root="$scratch/root"
+dpkg-deb -x "$deb" "$root"
+field() { dpkg-deb -f "$deb" "$1"; }
+
+# --- control file --------------------------------------------------------------
+[ "$(field Package)" = anaglyph ] || fail "Package is '$(field Package)'"
+[ "$(field Section)" = graphics ] || fail "Section is '$(field Section)'"
+[ -n "$(field Maintainer)" ] || fail "no Maintainer"
+[ -n "$(field Description)" ] || fail "no Description"
+depends="$(field Depends)"
+echo "Depends: $depends"
+declare -A declared=()
+IFS=',' read -ra entries <<<"$depends"
+for entry in "${entries[@]}"; do
+    name="$(echo "$entry" | sed -e 's/^ *//' -e 's/[ (].*$//')"
+    [ -n "$name" ] && declared[$name]=1
+done
+IFS=';' read -ra wanted <<<"$expected_depends"
+for name in "${wanted[@]}"; do
+    [ -n "${declared[$name]:-}" ] || fail "Depends lacks $name"
+done
+
+# --- files -----------------------------------------------------------------------
+exe="$root/usr/bin/anaglyph"
+[ -f "$exe" ] && [ -x "$exe" ] || fail "usr/bin/anaglyph missing or not executable"
+
+desktop="$root/usr/share/applications/anaglyph.desktop"
+if [ -f "$desktop" ]; then
+    [ "$(head -n1 "$desktop")" = "[Desktop Entry]" ] || fail "desktop entry does not start with [Desktop Entry]"
+    for line in Type=Application Name=Anaglyph Exec=anaglyph Icon=anaglyph Terminal=false \
+        "Categories=Graphics;3DGraphics;Viewer;"; do
+        grep -qxF "$line" "$desktop" || fail "desktop entry lacks '$line'"
+    done
+    grep -q '^Comment=.' "$desktop" || fail "desktop entry has no Comment"
+    if command -v desktop-file-validate >/dev/null; then
+        desktop-file-validate "$desktop" || fail "desktop-file-validate"
+    fi
+else
+    fail "usr/share/applications/anaglyph.desktop missing"
+fi
+
+icon="$root/usr/share/icons/hicolor/scalable/apps/anaglyph.svg"
+if [ -f "$icon" ]; then
+    grep -q '<svg' "$icon" || fail "icon is not an SVG"
+    if command -v xmllint >/dev/null; then
+        xmllint --noout "$icon" || fail "icon is not well-formed XML"
+    fi
+else
+    fail "icon missing"
+fi
+
+man="$root/usr/share/man/man1/anaglyph.1.gz"
+if [ -f "$man" ]; then
+    page="$scratch/anaglyph.1"
+    gzip -dc "$man" >"$page" || fail "man page is not gzip"
+    for section in NAME SYNOPSIS DESCRIPTION CONTROLS MENU ENVIRONMENT DIAGNOSTICS FILES; do
+        grep -q "^\.SH $section\$" "$page" || fail "man page has no $section section"
+    done
+    if command -v groff >/dev/null; then
+        warnings="$(groff -man -ww -z "$page" 2>&1)"
+        [ -z "$warnings" ] || fail "groff warns about the man page: $warnings"
+    fi
+else
+    fail "man page missing"
+fi
+
+# Nothing but the four installed files (and their directories).
+unexpected="$(cd "$root" && find . -type f | sort | grep -vxF -e ./usr/bin/anaglyph \
+    -e ./usr/share/applications/anaglyph.desktop \
+    -e ./usr/share/icons/hicolor/scalable/apps/anaglyph.svg \
+    -e ./usr/share/man/man1/anaglyph.1.gz || true)"
+[ -z "$unexpected" ] || fail "unexpected files in the package: $unexpected"
+
+# --- every linked library comes from a declared package ------------------------------
+if [ -f "$exe" ]; then
+    libs="$(readelf -d "$exe" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')"
+    [ -n "$libs" ] || fail "readelf found no NEEDED entries"
+    for lib in $libs; do
+        path="$(ldd "$exe" | awk -v lib="$lib" '$1 == lib { print $3 }')"
+        if [ -z "$path" ] || [ ! -e "$path" ]; then
+            fail "$lib does not resolve"
+            continue
+        fi
+        # With merged /usr a library may be registered under /lib or /usr/lib.
+        real="$(readlink -f "$path")"
+        owner=""
+        for candidate in "$real" "$path" "${real#/usr}" "/usr${path#/usr}" "${path#/usr}"; do
+            owner="$(dpkg -S "$candidate" 2>/dev/null | head -n1 | cut -d: -f1 || true)"
+            [ -n "$owner" ] && break
+        done
+        if [ -z "$owner" ]; then
+            fail "no package owns $path ($lib)"
+        elif [ -z "${declared[$owner]:-}" ]; then
+            fail "$lib comes from $owner, which Depends does not list"
+        fi
+    done
+fi
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures check(s) failed" >&2
+    exit 1
+fi
+echo "package checks passed"
