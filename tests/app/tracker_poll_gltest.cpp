@@ -2,6 +2,7 @@
 // leaves GL's texturing state and the camera texture holding.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <opencv2/imgproc.hpp>
 #include <sstream>
@@ -159,6 +160,40 @@ TEST_F(TrackerPoll, SlowFramesPollEveryFrame) {
     giveFrame(patchFrame().image);
     for (int i = 1; i <= 10; ++i) frameAt(i * 150);
     EXPECT_EQ(m_reads, 10);
+}
+
+// The poll's frames, as offsets from the first, for frames 16 ms apart over
+// two seconds on a viewer whose GLUT clock reads startRaw at set-up.
+std::vector<int> pollOffsets(int startRaw, const cv::Mat& frame) {
+    App app;
+    std::ostringstream sink;
+    app.m_out = app.m_realCamera.m_out = app.m_err = app.m_realCamera.m_err = &sink;
+    int raw = startRaw;
+    app.m_elapsedMillis = [&raw] { return raw; };
+    app.m_cameraPanel = false;
+    int reads = 0;
+    app.m_realCamera.setCapture(std::make_unique<CountingSource>(frame, &reads));
+    app.setup_gl();
+    std::vector<int> offsets;
+    for (int elapsed = 16; elapsed <= 2000; elapsed += 16) {
+        raw = static_cast<int>(static_cast<unsigned>(startRaw) + static_cast<unsigned>(elapsed));
+        const int before = reads;
+        app.poll_tracker(app.now_millis());
+        if (reads != before) offsets.push_back(elapsed);
+    }
+    glDeleteTextures(1, &app.m_texture);
+    return offsets;
+}
+
+TEST_F(TrackerPoll, PollsAlikeAfterDaysAndAcrossTheClockWrap) {
+    const cv::Mat frame = patchFrame().image;
+    const std::vector<int> fresh = pollOffsets(0, frame);
+    ASSERT_GE(fresh.size(), 15u);
+    constexpr int kThreeDaysMillis = 3 * 24 * 60 * 60 * 1000;
+    // GLUT's int of milliseconds goes negative 24.8 days in, a second into this run.
+    constexpr int kJustBeforeWrap = INT_MAX - 1000;
+    EXPECT_EQ(pollOffsets(kThreeDaysMillis, frame), fresh);
+    EXPECT_EQ(pollOffsets(kJustBeforeWrap, frame), fresh);
 }
 
 // --- what each camera output leaves behind ----------------------------------
