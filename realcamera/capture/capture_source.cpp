@@ -44,9 +44,9 @@ class LiveSource : public FrameSource {
 // A video file or image sequence: one frame per read, in order.
 class ReplaySource : public FrameSource {
   public:
-    ReplaySource(cv::VideoCapture capture, std::string spec, bool loop, cv::Mat first)
+    ReplaySource(cv::VideoCapture capture, std::string location, bool loop, cv::Mat first)
         : m_capture(std::move(capture)),
-          m_spec(std::move(spec)),
+          m_location(std::move(location)),
           m_loop(loop),
           m_first(std::move(first)) {}
 
@@ -60,29 +60,29 @@ class ReplaySource : public FrameSource {
         if (m_capture.read(frame) && !frame.empty()) return true;
         if (!m_loop) return false;
         m_capture.release();
-        return m_capture.open(m_spec) && m_capture.read(frame) && !frame.empty();
+        return m_capture.open(m_location) && m_capture.read(frame) && !frame.empty();
     }
 
   private:
     cv::VideoCapture m_capture;
-    std::string m_spec;
+    std::string m_location;
     bool m_loop;
     cv::Mat m_first;
 };
 
-bool isDeviceIndex(const std::string& spec) {
-    if (spec.empty() || spec.size() > kMaxDeviceDigits) return false;
-    for (char c : spec) {
+bool isDeviceIndex(const std::string& location) {
+    if (location.empty() || location.size() > kMaxDeviceDigits) return false;
+    for (char c : location) {
         if (c < '0' || c > '9') return false;
     }
     return true;
 }
 
 // A plain path must exist; a numbered pattern or a URL is left to OpenCV.
-bool mayExist(const std::string& spec) {
-    if (spec.find('%') != std::string::npos || spec.find("://") != std::string::npos) return true;
+bool mayExist(const std::string& location) {
+    if (location.find('%') != std::string::npos || location.find("://") != std::string::npos) return true;
     std::error_code ignored;
-    return std::filesystem::is_regular_file(spec, ignored);
+    return std::filesystem::is_regular_file(location, ignored);
 }
 
 std::unique_ptr<FrameSource> openDevice(int index) {
@@ -95,13 +95,13 @@ std::unique_ptr<FrameSource> openDevice(int index) {
     return std::make_unique<LiveSource>(std::move(capture));
 }
 
-std::unique_ptr<FrameSource> openReplay(const std::string& spec, bool loop) {
-    if (!mayExist(spec)) return nullptr;
+std::unique_ptr<FrameSource> openReplay(const std::string& location, bool loop) {
+    if (!mayExist(location)) return nullptr;
     cv::VideoCapture capture;
-    if (!capture.open(spec) || !capture.isOpened()) return nullptr;
+    if (!capture.open(location) || !capture.isOpened()) return nullptr;
     cv::Mat first;
     if (!capture.read(first) || first.empty()) return nullptr;
-    return std::make_unique<ReplaySource>(std::move(capture), spec, loop, first.clone());
+    return std::make_unique<ReplaySource>(std::move(capture), location, loop, first.clone());
 }
 
 bool envFlag(const char* name) {
@@ -111,20 +111,20 @@ bool envFlag(const char* name) {
 
 }  // namespace
 
-std::unique_ptr<FrameSource> openCaptureSpec(const std::string& spec,
+std::unique_ptr<FrameSource> openCaptureLocation(const std::string& location,
                                              const CaptureOptions& options) {
-    if (isDeviceIndex(spec)) return openDevice(std::atoi(spec.c_str()));
-    return openReplay(spec, options.loop);
+    if (isDeviceIndex(location)) return openDevice(std::atoi(location.c_str()));
+    return openReplay(location, options.loop);
 }
 
-std::unique_ptr<FrameSource> openCaptureSpec(const std::string& spec) {
-    return openCaptureSpec(spec, CaptureOptions{});
+std::unique_ptr<FrameSource> openCaptureLocation(const std::string& location) {
+    return openCaptureLocation(location, CaptureOptions{});
 }
 
 std::unique_ptr<FrameSource> openCaptureSource(int device) {
     CaptureOptions options;
     options.loop = envFlag("ANAGLYPH_CAPTURE_LOOP");
-    const char* spec = std::getenv("ANAGLYPH_CAPTURE");
-    if (spec != nullptr && *spec != '\0') return openCaptureSpec(spec, options);
-    return openCaptureSpec(std::to_string(device), options);
+    const char* location = std::getenv("ANAGLYPH_CAPTURE");
+    if (location != nullptr && *location != '\0') return openCaptureLocation(location, options);
+    return openCaptureLocation(std::to_string(device), options);
 }

@@ -12,17 +12,17 @@
 // ANAGLYPH_CAPTURE_LOOP=1 replays a file or sequence from the start at its end.
 std::unique_ptr<FrameSource> openCaptureSource(int device);
 
-// The same for an explicit spec: all digits means a device index, anything
+// The same for an explicit location: all digits means a device index, anything
 // else a file or sequence path that cv::VideoCapture opens.
-std::unique_ptr<FrameSource> openCaptureSpec(const std::string& spec);
+std::unique_ptr<FrameSource> openCaptureLocation(const std::string& location);
 
 struct CaptureOptions {
     bool loop = false;  // a replay starts again at its end
 };
 
-// openCaptureSpec with options; a file or sequence opens only when its first
+// openCaptureLocation with options; a file or sequence opens only when its first
 // frame can be read (that frame is the first one handed out).
-std::unique_ptr<FrameSource> openCaptureSpec(const std::string& spec,
+std::unique_ptr<FrameSource> openCaptureLocation(const std::string& location,
                                              const CaptureOptions& options);
 
 // Wraps `source` so that every frame it hands out is also written, as read,

@@ -31,22 +31,22 @@ class CaptureSourceTest : public ::testing::Test {
 };
 
 TEST_F(CaptureSourceTest, MissingPathOpensNothing) {
-    EXPECT_EQ(openCaptureSpec(m_folder.file("no-such-video.avi")), nullptr);
-    EXPECT_EQ(openCaptureSpec(m_folder.file("missing/frame%04d.png")), nullptr);
+    EXPECT_EQ(openCaptureLocation(m_folder.file("no-such-video.avi")), nullptr);
+    EXPECT_EQ(openCaptureLocation(m_folder.file("missing/frame%04d.png")), nullptr);
 }
 
 TEST_F(CaptureSourceTest, FileThatIsNoVideoOpensNothing) {
     const std::string path = m_folder.file("notes.txt");
     std::ofstream(path) << "these are not frames\n";
-    EXPECT_EQ(openCaptureSpec(path), nullptr);
+    EXPECT_EQ(openCaptureLocation(path), nullptr);
 }
 
 TEST_F(CaptureSourceTest, MissingDeviceOpensNothing) {
-    EXPECT_EQ(openCaptureSpec("9999"), nullptr);
+    EXPECT_EQ(openCaptureLocation("9999"), nullptr);
 }
 
 TEST_F(CaptureSourceTest, SequenceReplaysEveryFrameOnceInOrder) {
-    auto source = openCaptureSpec(writeSequence(m_scenes));
+    auto source = openCaptureLocation(writeSequence(m_scenes));
     ASSERT_NE(source, nullptr);
     for (size_t i = 0; i < m_scenes.size(); ++i) {
         cv::Mat frame;
@@ -61,7 +61,7 @@ TEST_F(CaptureSourceTest, SequenceReplaysEveryFrameOnceInOrder) {
 TEST_F(CaptureSourceTest, LoopStartsAgainAtTheEnd) {
     CaptureOptions options;
     options.loop = true;
-    auto source = openCaptureSpec(writeSequence(m_scenes), options);
+    auto source = openCaptureLocation(writeSequence(m_scenes), options);
     ASSERT_NE(source, nullptr);
     for (size_t i = 0; i < 3 * m_scenes.size() + 2; ++i) {
         cv::Mat frame;
@@ -102,7 +102,7 @@ TEST_F(CaptureSourceTest, RecordingReplaysByteForByte) {
     cv::Mat none;
     EXPECT_FALSE(recorder->read(none));
 
-    auto replay = openCaptureSpec(recordingPattern(folder));
+    auto replay = openCaptureLocation(recordingPattern(folder));
     ASSERT_NE(replay, nullptr);
     for (size_t i = 0; i < m_scenes.size(); ++i) {
         cv::Mat frame;

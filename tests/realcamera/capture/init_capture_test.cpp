@@ -57,7 +57,7 @@ TEST_F(InitCaptureTest, ReplayFeedsTheTrackerAndRecordingKeepsWhatCame) {
     for (size_t i = 1; i < m_scenes.size(); ++i) m_camera.nextFrame();
     EXPECT_EQ(m_err.str(), "");
 
-    auto replay = openCaptureSpec(recordingPattern(take));
+    auto replay = openCaptureLocation(recordingPattern(take));
     ASSERT_NE(replay, nullptr);
     for (size_t i = 0; i < m_scenes.size(); ++i) {
         cv::Mat frame;
