@@ -15,7 +15,7 @@
 // every setting and all per-frame state. Its constructor touches neither GL,
 // GLUT nor the webcam, so it may run during static initialisation.
 class App {
-public:
+  public:
     App();
     virtual ~App();
 
@@ -25,8 +25,8 @@ public:
     void resize(int width, int height);
 
     // --- one frame -------------------------------------------------------------
-    void display();                // the GLUT display callback: draw_frame, swap, report
-    void draw_frame(Millis now);   // everything up to, not including, the buffer swap
+    void display();               // the GLUT display callback: draw_frame, swap, report
+    void draw_frame(Millis now);  // everything up to, not including, the buffer swap
     void draw_full_color_pass(Vec3 up);
     void draw_anaglyph_passes(Vec3 up, Vec3 side);
     void draw_model();
@@ -73,7 +73,7 @@ public:
     float m_rotRate = 10.0f;
     int m_model = 0;  // 0 teapot, 1 box, 2 table
     GLenum m_polygonMode = GL_LINE;
-    int m_eyeFilter = 0;  // 0 red/green, 1 red/cyan, 2 full colour
+    int m_eyeFilter = 0;          // 0 red/green, 1 red/cyan, 2 full colour
     Millis m_lastTime = 0;        // ms: the previous frame, or set-up before the first
     Millis m_nextCameraTime = 0;  // ms: the tracker is polled once a frame is later
     Millis m_nextFpsTime = 0;     // ms: the fps line is written once a frame is later

@@ -10,10 +10,10 @@ using Millis = std::int64_t;
 // after 24.8 days. This widens successive readings across the wrap by adding
 // the unsigned 32-bit difference to the previous reading.
 class WrapFreeClock {
-public:
+  public:
     Millis widen(int rawMillis);
 
-private:
+  private:
     bool m_started = false;
     std::uint32_t m_lastRaw = 0;
     Millis m_now = 0;

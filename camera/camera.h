@@ -8,7 +8,7 @@
 // which way is up and along which axis the eyes sit apart. The pose is derived
 // afresh from the modelview matrix every frame.
 class Camera {
-public:
+  public:
     Camera();
     virtual ~Camera();
 

@@ -2,9 +2,8 @@
 
 #include <iosfwd>
 #include <memory>
-#include <vector>
-
 #include <opencv2/core.hpp>
+#include <vector>
 
 #include "realcamera/frame_source.h"
 
@@ -12,7 +11,7 @@
 // works on. Images are empty cv::Mat until the first frame arrives; callers of
 // image() only borrow them.
 class RealCamera {
-public:
+  public:
     RealCamera();
     ~RealCamera();
 
@@ -43,8 +42,8 @@ public:
     // Scores both lenses, finds them and derives the glasses box. Outputs in the
     // order glasses, cyan, red, each x, y, w, h; a lens not found keeps its box.
     void trackGlasses(float& glassesX, float& glassesY, float& glassesW, float& glassesH,
-                      float& cyanX, float& cyanY, float& cyanW, float& cyanH,
-                      float& redX, float& redY, float& redW, float& redH);
+                      float& cyanX, float& cyanY, float& cyanW, float& cyanH, float& redX,
+                      float& redY, float& redW, float& redH);
 
     // The best square of one score image, as a box normalised to its size; the
     // four outputs are written only when a lens is found.

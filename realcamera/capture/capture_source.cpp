@@ -80,7 +80,8 @@ bool isDeviceIndex(const std::string& location) {
 
 // A plain path must exist; a numbered pattern or a URL is left to OpenCV.
 bool mayExist(const std::string& location) {
-    if (location.find('%') != std::string::npos || location.find("://") != std::string::npos) return true;
+    if (location.find('%') != std::string::npos || location.find("://") != std::string::npos)
+        return true;
     std::error_code ignored;
     return std::filesystem::is_regular_file(location, ignored);
 }
@@ -112,7 +113,7 @@ bool envFlag(const char* name) {
 }  // namespace
 
 std::unique_ptr<FrameSource> openCaptureLocation(const std::string& location,
-                                             const CaptureOptions& options) {
+                                                 const CaptureOptions& options) {
     if (isDeviceIndex(location)) return openDevice(std::atoi(location.c_str()));
     return openReplay(location, options.loop);
 }

@@ -23,7 +23,7 @@ struct CaptureOptions {
 // openCaptureLocation with options; a file or sequence opens only when its first
 // frame can be read (that frame is the first one handed out).
 std::unique_ptr<FrameSource> openCaptureLocation(const std::string& location,
-                                             const CaptureOptions& options);
+                                                 const CaptureOptions& options);
 
 // Wraps `source` so that every frame it hands out is also written, as read,
 // to <folder>/frame%06d.png (numbered from 0). Creates the folder if needed.

@@ -46,7 +46,7 @@ void quitWith(ChildProcess& viewer, const X11Window& window, const std::string& 
 
 // Each test on an X server of its own: the window found is surely this viewer's.
 class StartupE2E : public testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(m_display.ok()) << "Xvfb did not start"; }
     PrivateDisplay m_display;
 };

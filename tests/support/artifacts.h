@@ -1,8 +1,7 @@
 #pragma once
 
-#include <string>
-
 #include <opencv2/core.hpp>
+#include <string>
 
 // Writes an image a failing test saw to the build's test-artifacts folder, so
 // the failure can be looked at; returns the path written.

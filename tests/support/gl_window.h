@@ -2,9 +2,8 @@
 
 #include <GL/gl.h>
 
-#include <string>
-
 #include <opencv2/core.hpp>
+#include <string>
 
 // The window that gl_test_main creates, the viewer's own size.
 constexpr int kTestWindowWidth = 1024;

@@ -9,7 +9,7 @@ class ChildProcess;
 // open a window with the same title; on separate servers they cannot take
 // each other's window or send keys to it. While it lives, DISPLAY points to it.
 class PrivateDisplay {
-public:
+  public:
     PrivateDisplay();
     ~PrivateDisplay();
     PrivateDisplay(const PrivateDisplay&) = delete;
@@ -18,7 +18,7 @@ public:
     bool ok() const { return !m_name.empty(); }
     const std::string& name() const { return m_name; }  // such as ":7"
 
-private:
+  private:
     std::unique_ptr<ChildProcess> m_server;
     std::string m_name;
     std::string m_previous;

@@ -10,7 +10,7 @@
 // A child process for end-to-end tests: the real binary, with its standard
 // output and standard error captured to files that can be read while it runs.
 class ChildProcess {
-public:
+  public:
     using Env = std::vector<std::pair<std::string, std::string>>;
     // Merged sends standard error into the standard output file, so the order
     // in which the child wrote to the two streams can be checked.
@@ -40,7 +40,7 @@ public:
     // Polls standard output until it contains needle; false on timeout.
     bool waitForStdout(const std::string& needle, std::chrono::milliseconds timeout);
 
-private:
+  private:
     pid_t m_pid = -1;
     int m_status = -1;
     bool m_exited = false;

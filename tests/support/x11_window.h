@@ -1,10 +1,9 @@
 #pragma once
 
 #include <chrono>
+#include <opencv2/core.hpp>
 #include <optional>
 #include <string>
-
-#include <opencv2/core.hpp>
 
 // Looking at the viewer's window from the X server, as a user's desktop would.
 struct X11Window {
@@ -15,8 +14,7 @@ struct X11Window {
 };
 
 // Waits until a mapped top-level window with exactly this title exists.
-std::optional<X11Window> waitForWindow(const std::string& title,
-                                       std::chrono::milliseconds timeout);
+std::optional<X11Window> waitForWindow(const std::string& title, std::chrono::milliseconds timeout);
 
 // The window's current contents as an 8-bit BGR image, row 0 at the top.
 cv::Mat grabWindow(const X11Window& window);
