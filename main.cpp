@@ -83,6 +83,7 @@ int main(int argc, char** argv) {
     glutMotionFunc(onMotion);
     buildMenus();
 
+    theApp.m_options = viewerOptionsFromEnvironment();
     theApp.init();
     std::cout << "Usage\n"
               << "Right mouse button opens context menu for some settings.\n"

@@ -6,6 +6,7 @@
 #include <iosfwd>
 
 #include "app/frame_clock.h"
+#include "app/viewer_options.h"
 #include "camera/camera.h"
 #include "camera/vec3.h"
 #include "realcamera/real_camera.h"
@@ -20,7 +21,7 @@ class App {
     virtual ~App();
 
     // --- start-up, window and GL context -------------------------------------
-    void init();  // setup_gl, then the webcam (device 0)
+    void init();  // setup_gl, then the capture that m_options names (the webcam, device 0)
     void setup_gl();
     void resize(int width, int height);
 
@@ -59,6 +60,9 @@ class App {
     // Where the informational lines (usage, fps, head offsets) and errors go.
     std::ostream* m_out;
     std::ostream* m_err;
+
+    // What the viewer was started with; main sets it before init().
+    ViewerOptions m_options;
 
     Camera m_camera;
     RealCamera m_realCamera;

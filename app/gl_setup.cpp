@@ -14,7 +14,7 @@ constexpr double kFarPlane = 500.0;
 
 void App::init() {
     setup_gl();
-    m_realCamera.initCapture(kWebcamDevice);
+    m_realCamera.initCapture(kWebcamDevice, m_options.capture);
 }
 
 void App::setup_gl() {

@@ -7,6 +7,8 @@
 
 #include "realcamera/frame_source.h"
 
+struct CaptureSettings;
+
 // The glasses tracker: owns the frame source and every image the tracking
 // works on. Images are empty cv::Mat until the first frame arrives; callers of
 // image() only borrow them.
@@ -15,10 +17,13 @@ class RealCamera {
     RealCamera();
     ~RealCamera();
 
-    // Opens the capture: device index `device`, unless ANAGLYPH_CAPTURE names
-    // another device index, a video file or an image sequence. Writes
+    // Opens the capture: device index `device`, unless settings.location names
+    // another device index, a video file or an image sequence, and records it
+    // when settings.recordFolder is set. Writes
     // "Could not initialize capturing...\n" to standard error when that fails.
     // (Defined in the capture library, which links videoio.)
+    void initCapture(int device, const CaptureSettings& settings);
+    // The same with the settings of the environment (ANAGLYPH_CAPTURE and friends).
     void initCapture(int device);
 
     // Hands the tracker a frame source directly (tests, replays); null = none.
