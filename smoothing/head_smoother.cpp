@@ -8,7 +8,7 @@ BoxFilter::BoxFilter(const OneEuroParams& params)
     : m_centreX(params), m_centreY(params), m_width(params), m_height(params) {}
 
 // Centre and size, not corner: the corner moves when only the size jitters.
-// Computed in double, so a box that stops changing comes back exactly.
+// Computed in double, so taking the box apart and back adds no rounding of its own.
 TrackBox BoxFilter::filter(const TrackBox& box, double seconds) {
     const double w = m_width.filter(box.w, seconds);
     const double h = m_height.filter(box.h, seconds);

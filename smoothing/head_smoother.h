@@ -8,17 +8,17 @@
 // boxes the view uses ease from where they were toward the filtered ones.
 namespace smoothing {
 
-// Defaults for boxes normalised to the image and a poll every 100 ms, set with
-// bench/smoothing_bench: a still head's jitter drops to under a fifth, and a
-// head moving at a third of the image per second lags by less than a poll.
+// Defaults for boxes normalised to the image and a poll every 100 ms, chosen
+// with bench/smoothing_bench: a still head's jitter drops to a fifth, and a
+// head moving at 0.3 image widths per second trails by less than 100 ms.
 struct SmoothingParams {
     OneEuroParams filter{
-        0.1,   // minCutoff, Hz: a still head's jitter is averaged over about 1.5 s
-        30.0,  // beta, Hz per image/s: at 0.3 images/s the cutoff is near 9 Hz
-        1.0,   // derivativeCutoff, Hz: the speed estimate ignores single noisy polls
-        1.0,   // resetGap, s: ten polls missed and the head may be anywhere
+        0.03,  // minCutoff, Hz: a still head is averaged over several seconds
+        20.0,  // beta, Hz per image width/s: at 0.3 widths/s the cutoff is about 6 Hz
+        0.5,   // derivativeCutoff, Hz: single noisy polls hardly raise the cutoff
+        1.0,   // resetGap, s: after ten polls without a lens the head may be anywhere
     };
-    float easeSeconds = 0.025f;  // easing time constant: well within one poll of added lag
+    float easeSeconds = 0.02f;  // easing time constant: adds 20 ms, a fifth of a poll
 };
 
 struct HeadBoxes {

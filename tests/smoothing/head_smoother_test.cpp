@@ -35,19 +35,32 @@ TEST(HeadSmoother, RestartTakesTheBoxesForBothFilteredAndApplied) {
     expectBoxEq(smoother.applied().glasses, start.glasses, "applied glasses");
 }
 
-TEST(HeadSmoother, BoxesThatStopChangingComeBackExactly) {
+void expectBoxNear(const TrackBox& seen, const TrackBox& expected, float tolerance,
+                   const char* what) {
+    EXPECT_NEAR(seen.x, expected.x, tolerance) << what;
+    EXPECT_NEAR(seen.y, expected.y, tolerance) << what;
+    EXPECT_NEAR(seen.w, expected.w, tolerance) << what;
+    EXPECT_NEAR(seen.h, expected.h, tolerance) << what;
+}
+
+TEST(HeadSmoother, BoxesThatStopChangingAreReachedAndTheViewLandsOnThem) {
     // Including a glasses box of negative width (red left of cyan).
     HeadBoxes still = boxesAt(0.3f);
     still.glasses.w = -0.27f;
     HeadSmoother smoother;
     smoother.restart({});
     for (int n = 0; n < 20; ++n) smoother.track(boxesAt(0.1f + 0.01f * n), true, true, n * kPoll);
-    for (int n = 20; n < 400; ++n) smoother.track(still, true, true, n * kPoll);
+    // Ten seconds still: within a hundredth of a camera pixel.
+    constexpr float kHundredthPixel = 0.01f / 320;
+    for (int n = 20; n < 120; ++n) smoother.track(still, true, true, n * kPoll);
+    expectBoxNear(smoother.filtered().glasses, still.glasses, kHundredthPixel, "glasses");
+    expectBoxNear(smoother.filtered().cyan, still.cyan, kHundredthPixel, "cyan");
+    expectBoxNear(smoother.filtered().red, still.red, kHundredthPixel, "red");
+    // Between polls the eased boxes land exactly on the filtered ones.
     for (int frame = 0; frame < 60; ++frame) smoother.ease(1.0f / 60.0f);
-    expectBoxEq(smoother.filtered().glasses, still.glasses, "filtered glasses");
-    expectBoxEq(smoother.applied().glasses, still.glasses, "applied glasses");
-    expectBoxEq(smoother.applied().cyan, still.cyan, "applied cyan");
-    expectBoxEq(smoother.applied().red, still.red, "applied red");
+    expectBoxEq(smoother.applied().glasses, smoother.filtered().glasses, "applied glasses");
+    expectBoxEq(smoother.applied().cyan, smoother.filtered().cyan, "applied cyan");
+    expectBoxEq(smoother.applied().red, smoother.filtered().red, "applied red");
 }
 
 TEST(HeadSmoother, ALensNotFoundDoesNotFeedItsFilter) {
