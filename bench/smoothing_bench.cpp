@@ -135,19 +135,23 @@ Run record(const Track& track, double top, double seconds, double noise, std::mt
     return run;
 }
 
-// The glasses x offset the view applies on each drawn frame, in pixels.
+// The x offset the view applies on each drawn frame, in pixels, of the
+// glasses box (moves both eyes) or of the red lens (skews the left eye's view).
 using Pipeline = std::function<std::vector<double>(const Run&)>;
+using Box = TrackBox smoothing::HeadBoxes::*;
+constexpr Box kGlasses = &smoothing::HeadBoxes::glasses;
+constexpr Box kRedLens = &smoothing::HeadBoxes::red;
 
-Pipeline rawPipeline() {
-    return [](const Run& run) {
+Pipeline rawPipeline(Box box = kGlasses) {
+    return [=](const Run& run) {
         std::vector<double> out;
-        for (int p : run.pollOfFrame) out.push_back(p < 0 ? 0 : run.polls[p].boxes.glasses.x);
+        for (int p : run.pollOfFrame) out.push_back(p < 0 ? 0 : (run.polls[p].boxes.*box).x);
         for (double& v : out) v *= kWidth;
         return out;
     };
 }
 
-Pipeline emaPipeline(double alpha, float easeSeconds) {
+Pipeline emaPipeline(double alpha, float easeSeconds, Box box = kGlasses) {
     return [=](const Run& run) {
         std::vector<double> out;
         double ema = 0;
@@ -155,7 +159,7 @@ Pipeline emaPipeline(double alpha, float easeSeconds) {
         int seen = -1;
         for (std::size_t f = 0; f < run.frameMs.size(); ++f) {
             for (; seen < run.pollOfFrame[f]; ++seen) {
-                const double x = run.polls[seen + 1].boxes.glasses.x;
+                const double x = (run.polls[seen + 1].boxes.*box).x;
                 ema = seen < 0 ? x : ema + alpha * (x - ema);
                 if (seen < 0) applied = float(x);
             }
@@ -169,7 +173,7 @@ Pipeline emaPipeline(double alpha, float easeSeconds) {
 }
 
 // The viewer's own code path: track at each poll, ease at each frame.
-Pipeline smootherPipeline(const smoothing::SmoothingParams& params) {
+Pipeline smootherPipeline(const smoothing::SmoothingParams& params, Box box = kGlasses) {
     return [=](const Run& run) {
         smoothing::HeadSmoother smoother(params);
         std::vector<double> out;
@@ -182,7 +186,7 @@ Pipeline smootherPipeline(const smoothing::SmoothingParams& params) {
             }
             const float dt = f == 0 ? 0.0f : (run.frameMs[f] - run.frameMs[f - 1]) / 1000.0f;
             smoother.ease(dt);
-            out.push_back(smoother.applied().glasses.x * double(kWidth));
+            out.push_back((smoother.applied().*box).x * double(kWidth));
         }
         return out;
     };
@@ -319,35 +323,42 @@ int main(int argc, char** argv) {
     struct Row {
         const char* name;
         Pipeline pipeline;
+        Pipeline redLens;  // the same on the red lens box, with the same factor
     };
     char emaName[64], easedName[64];
     std::snprintf(emaName, sizeof emaName, "moving average (a=%.3f)", emaAlpha);
     std::snprintf(easedName, sizeof easedName, "moving average + easing (a=%.3f)", easedAlpha);
-    const Row rows[] = {{"raw", rawPipeline()},
-                        {emaName, emaPipeline(emaAlpha, 0.0f)},
-                        {easedName, emaPipeline(easedAlpha, params.easeSeconds)},
-                        {"One Euro + easing", smootherPipeline(params)}};
+    const Row rows[] = {
+        {"raw", rawPipeline(), rawPipeline(kRedLens)},
+        {emaName, emaPipeline(emaAlpha, 0.0f), emaPipeline(emaAlpha, 0.0f, kRedLens)},
+        {easedName, emaPipeline(easedAlpha, params.easeSeconds),
+         emaPipeline(easedAlpha, params.easeSeconds, kRedLens)},
+        {"One Euro + easing", smootherPipeline(params), smootherPipeline(params, kRedLens)}};
 
     std::printf(
-        "Glasses x offset, pixels of a %d-pixel-wide image; %d polls every %ld ms on "
+        "x offsets in pixels of a %d-pixel-wide image (the glasses box unless said); %d polls "
+        "every %ld ms on "
         "60 Hz frames;\nreal lens search on frames with sensor noise sigma %.0f; "
         "filter %.3g Hz + %.3g x speed, speed %.3g Hz, easing %.0f ms\n\n",
         kWidth, int(moving.polls.size()), kPollMillis, kSensorNoise, params.filter.minCutoff,
         params.filter.beta, params.filter.derivativeCutoff, params.easeSeconds * 1000.0);
     std::printf(
-        "| pipeline | still std px (x raw) | lag ms at 0.3 widths/s | frames changed | "
-        "jump: settle frames, overshoot px | noise-free jump |\n|---|---|---|---|---|---|\n");
+        "| pipeline | still std px (x raw) | red lens: still std px (x raw) | "
+        "lag ms at 0.3 widths/s | frames changed | jump: settle frames, overshoot px | "
+        "noise-free jump |\n|---|---|---|---|---|---|---|\n");
     const double rawJitter = stillJitter(still, rawPipeline());
+    const double rawLensJitter = stillJitter(still, rawPipeline(kRedLens));
     const double target = meanRawTail(jump), cleanTarget = meanRawTail(cleanJump);
     for (const Row& row : rows) {
         const double jitter = stillJitter(still, row.pipeline);
+        const double lensJitter = stillJitter(still, row.redLens);
         const std::vector<double> applied = row.pipeline(moving);
         const Settle s = settle(jump, row.pipeline(jump), target);
         const Settle clean = settle(cleanJump, row.pipeline(cleanJump), cleanTarget);
-        std::printf("| %s | %.3f (%.2f) | %.0f | %.2f | %d, %.2f | %d, %.2f |\n", row.name, jitter,
-                    jitter / rawJitter, lagMillis(moving, applied, triangle),
-                    changedShare(moving, applied), s.frames, s.overshootPx, clean.frames,
-                    clean.overshootPx);
+        std::printf("| %s | %.3f (%.2f) | %.3f (%.2f) | %.0f | %.2f | %d, %.2f | %d, %.2f |\n",
+                    row.name, jitter, jitter / rawJitter, lensJitter, lensJitter / rawLensJitter,
+                    lagMillis(moving, applied, triangle), changedShare(moving, applied), s.frames,
+                    s.overshootPx, clean.frames, clean.overshootPx);
     }
 
     if (csvPath != nullptr) {
