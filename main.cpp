@@ -64,6 +64,7 @@ void buildMenus() {
     glutAddMenuEntry("Toggle centered Projection", 2);
     glutAddMenuEntry("Kill Background", 3);
     glutAddMenuEntry("Calibrate Position", 4);
+    glutAddMenuEntry("Toggle smooth head motion", 5);
     glutAttachMenu(GLUT_RIGHT_BUTTON);
 }
 

@@ -11,6 +11,7 @@
 #include "camera/vec3.h"
 #include "realcamera/real_camera.h"
 #include "realcamera/track_box.h"
+#include "smoothing/head_smoother.h"
 
 // The application: one global instance owns the virtual camera, the tracker,
 // every setting and all per-frame state. Its constructor touches neither GL,
@@ -96,4 +97,15 @@ class App {
     TrackBox m_calibCyan{0.5f, 0.5f, 0.1f, 0.1f};
     TrackBox m_calibRed{0.5f, 0.5f, 0.1f, 0.1f};
     TrackBox m_calibGlasses{0.5f, 0.5f, 0.1f, 0.1f};
+
+    // --- smooth head motion ----------------------------------------------------
+    // Off, the passes use the tracked boxes as the poll left them; on, they use
+    // the smoother's applied boxes, filtered at each poll and eased every frame.
+    bool m_smooth = false;
+    smoothing::HeadSmoother m_headSmoother;
+    void set_smooth(bool on);
+    void toggle_smooth() { set_smooth(!m_smooth); }
+    void on_boxes_tracked(Millis now);        // right after the tracker wrote the boxes
+    void ease_head_boxes(float dt);           // once per drawn frame, before the passes
+    smoothing::HeadBoxes head_boxes() const;  // the boxes that move and skew the eyes
 };

@@ -14,6 +14,7 @@ constexpr double kFarPlane = 500.0;
 
 void App::init() {
     setup_gl();
+    set_smooth(m_options.smooth);
     m_realCamera.initCapture(kWebcamDevice, m_options.capture);
 }
 

@@ -51,4 +51,6 @@ CameraOutput cameraOutputFromMenu(int value) { return {(value & 1) != 0, (value 
 
 bool isQuitKey(unsigned char key) { return key == 'q' || key == kEscapeKey; }
 
+bool isCalibrateKey(unsigned char key) { return key == 'c'; }
+
 }  // namespace input_rules

@@ -46,4 +46,7 @@ CameraOutput cameraOutputFromMenu(int value);
 // 'q' and Escape end the viewer.
 bool isQuitKey(unsigned char key);
 
+// 'c' takes the head's position as the rest, as "Calibrate Position" does.
+bool isCalibrateKey(unsigned char key);
+
 }  // namespace input_rules

@@ -115,14 +115,15 @@ void RealCamera::trackGlasses(float& glassesX, float& glassesY, float& glassesW,
                               float& redY, float& redW, float& redH) {
     // Before the first frame there is nothing to score; unchanged outputs
     // read as "no lens found".
+    m_cyanFound = m_redFound = false;
     if (m_hls.empty() || m_trackCyan.empty() || m_trackRed.empty()) return;
     const size_t stepTrack = m_trackCyan.step;
     if (stepTrack != m_trackRed.step) {
         consistencyFailed("stepTrack==m_trackRed->widthStep/sizeof(uchar)");
     }
     lens::scoreLenses(m_hls, m_trackCyan, m_trackRed);
-    findLens(m_trackCyan, cyanX, cyanY, cyanW, cyanH, 0);
-    findLens(m_trackRed, redX, redY, redW, redH, 0);
+    m_cyanFound = findLens(m_trackCyan, cyanX, cyanY, cyanW, cyanH, 0);
+    m_redFound = findLens(m_trackRed, redX, redY, redW, redH, 0);
     const TrackBox glasses =
         lens::glassesBox({cyanX, cyanY, cyanW, cyanH}, {redX, redY, redW, redH});
     glassesW = glasses.w;
@@ -131,13 +132,14 @@ void RealCamera::trackGlasses(float& glassesX, float& glassesY, float& glassesW,
     glassesY = glasses.y;
 }
 
-void RealCamera::findLens(const cv::Mat& score, float& x, float& y, float& w, float& h,
+bool RealCamera::findLens(const cv::Mat& score, float& x, float& y, float& w, float& h,
                           int firstColumn) {
     lens::Square square;
-    if (!lens::findBestSquare(score, firstColumn, m_integral, square)) return;
+    if (!lens::findBestSquare(score, firstColumn, m_integral, square)) return false;
     const TrackBox box = lens::toTrackBox(square, score.cols, score.rows);
     x = box.x;
     y = box.y;
     w = box.w;
     h = box.h;
+    return true;
 }

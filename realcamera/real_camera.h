@@ -51,8 +51,13 @@ class RealCamera {
                       float& redY, float& redW, float& redH);
 
     // The best square of one score image, as a box normalised to its size; the
-    // four outputs are written only when a lens is found.
-    void findLens(const cv::Mat& score, float& x, float& y, float& w, float& h, int firstColumn);
+    // four outputs are written only when a lens is found, and then it returns true.
+    bool findLens(const cv::Mat& score, float& x, float& y, float& w, float& h, int firstColumn);
+
+    // Whether the last trackGlasses found each lens: a lens found where it was
+    // before leaves its box as unchanged as one not found at all.
+    bool m_cyanFound = false;
+    bool m_redFound = false;
 
     // Where the tracker's messages go (standard output and standard error).
     std::ostream* m_out;

@@ -20,6 +20,8 @@ TEST_PACKAGES=(libgtest-dev libx11-dev xvfb xauth x11-utils xdotool
     binutils libxml2-utils groff-base
     # the fuzz build: clang with its libFuzzer and sanitizer runtimes
     clang libclang-rt-14-dev)
+# What scripts/plot_smoothing needs to draw the smoothing figure (not the tests).
+PLOT_PACKAGES=(gnuplot-nox)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then
