@@ -9,6 +9,8 @@
 #include "app/viewer_options.h"
 #include "camera/camera.h"
 #include "camera/vec3.h"
+#include "model/mesh_buffers.h"
+#include "model/model_mesh.h"
 #include "realcamera/real_camera.h"
 #include "realcamera/track_box.h"
 
@@ -96,4 +98,16 @@ class App {
     TrackBox m_calibCyan{0.5f, 0.5f, 0.1f, 0.1f};
     TrackBox m_calibRed{0.5f, 0.5f, 0.1f, 0.1f};
     TrackBox m_calibGlasses{0.5f, 0.5f, 0.1f, 0.1f};
+
+    // --- command-line start values, a model file, full screen -----------------
+    // The model, eye filter and draw mode m_options starts with, through the
+    // menus' setters; full screen when asked. The last step of init().
+    void apply_start_options();
+    // Moves m_modelMesh into GPU buffers (needs the GL context); false when GL
+    // could not take it. init() calls it when main has set a mesh.
+    bool upload_model();
+    void draw_loaded_model();
+    void toggle_fullscreen();
+    ModelMesh m_modelMesh;       // a model file's arrays, from main until uploaded
+    MeshBuffers m_modelBuffers;  // "Model Type" value kLoadedModel draws these
 };

@@ -1,6 +1,6 @@
 // Input: mouse, keys and the menus. Only App fields change here, except the two
 // settings that are GL state, which are applied at once.
-#include <GL/gl.h>
+#include <GL/freeglut.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,9 +19,15 @@ enum MainMenuEntry : unsigned {
     kCalibrate = 4,
 };
 
+constexpr unsigned char kFullScreenKey = 'f';
+
 }  // namespace
 
 void App::keyboard(unsigned char key, int, int) {
+    if (key == kFullScreenKey) {
+        toggle_fullscreen();
+        return;
+    }
     if (!input_rules::isQuitKey(key)) return;
     // Flushed here rather than left to the static destructors: whatever reads
     // a pipe or file of the output must get every line before the exit.
@@ -80,6 +86,10 @@ void App::toggle_lighting() {
         glDisable(GL_LIGHTING);
     }
 }
+
+// GLUT then reshapes the window: App::resize follows with the viewport, the
+// aspect ratio and, through the viewport, the camera panel.
+void App::toggle_fullscreen() { glutFullScreenToggle(); }
 
 void App::toggle_centered() { m_centered = !m_centered; }
 
