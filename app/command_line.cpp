@@ -7,10 +7,9 @@
 namespace {
 
 const char* const kProgram = "anaglyph";
-const char* const kDescription =
-    "Shows a 3D model in red/green or red/cyan anaglyph stereo and couples the view to your "
-    "head: a webcam finds the two lenses of your glasses.";
 const char* const kFooter =
+    "Shows a 3D model in red/green or red/cyan anaglyph stereo and couples the view to your\n"
+    "head: a webcam finds the two lenses of your glasses.\n\n"
     "X options, handed to GLUT: -display NAME, -geometry WxH+X+Y, -direct, -indirect, -iconic,\n"
     "-gldebug, -sync.\n"
     "Environment: ANAGLYPH_CAPTURE, ANAGLYPH_CAPTURE_LOOP=1, ANAGLYPH_RECORD, ANAGLYPH_STATS=1,\n"
@@ -67,7 +66,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args,
     result.options = fromEnvironment;
     ViewerOptions& o = result.options;
 
-    CLI::App cli{kDescription, kProgram};
+    CLI::App cli{"", kProgram};
     cli.footer(kFooter);
     cli.set_version_flag("--version", std::string(kProgram) + " " + ANAGLYPH_VERSION);
     cli.add_option("MODEL", o.modelFile,
