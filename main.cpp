@@ -104,9 +104,10 @@ int main(int argc, char** argv) {
         glutArgv.push_back(const_cast<char*>(arg.c_str()));
     int glutArgc = static_cast<int>(glutArgv.size());
     glutArgv.push_back(nullptr);
+    // The size first: glutInit then lets a -geometry on the command line override it.
+    glutInitWindowSize(kWindowWidth, kWindowHeight);
     glutInit(&glutArgc, glutArgv.data());
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
-    glutInitWindowSize(kWindowWidth, kWindowHeight);
     glutCreateWindow("OpenGL - Anaglyph");
 
     glutDisplayFunc(onDisplay);
