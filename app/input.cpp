@@ -88,8 +88,11 @@ void App::toggle_lighting() {
 }
 
 // GLUT then reshapes the window: App::resize follows with the viewport, the
-// aspect ratio and, through the viewport, the camera panel.
-void App::toggle_fullscreen() { glutFullScreenToggle(); }
+// aspect ratio and, through the viewport, the camera panel. An App driven
+// without a GLUT window (as the unit tests drive it) has nothing to toggle.
+void App::toggle_fullscreen() {
+    if (glutGet(GLUT_INIT_STATE) != 0 && glutGetWindow() != 0) glutFullScreenToggle();
+}
 
 void App::toggle_centered() { m_centered = !m_centered; }
 
