@@ -12,6 +12,7 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/freeglut.h>
 #include <GL/glext.h>
+#include <GL/glu.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -67,10 +68,9 @@ void writeSphereStl(const std::string& path, long triangles) {
             point(stack + 1, slice, c[1]);
             point(stack + 1, slice + 1, c[2]);
             point(stack, slice + 1, c[3]);
-            for (const int* tri :
-                 {std::array<int, 3>{0, 1, 2}.data(), std::array<int, 3>{0, 2, 3}.data()}) {
-                float values[12] = {
-                    c[tri[0]][0], c[tri[0]][1], c[tri[0]][2], 0, 0, 0, 0, 0, 0, 0, 0, 0};
+            constexpr int kHalves[2][3] = {{0, 1, 2}, {0, 2, 3}};
+            for (const auto& tri : kHalves) {
+                float values[12] = {};  // the facet normal stays 0: the viewer computes it
                 for (int k = 0; k < 3; ++k) {
                     for (int axis = 0; axis < 3; ++axis) values[3 + 3 * k + axis] = c[tri[k]][axis];
                 }
@@ -79,6 +79,15 @@ void writeSphereStl(const std::string& path, long triangles) {
             }
         }
     }
+}
+
+// The viewer's eyes at rest: 5 units behind the model, half the eye
+// separation to each side, looking at the focal point. The same pixels are
+// then filled as by the viewer.
+constexpr double kLeftEyeX = 0.165;
+void lookFrom(double eyeX) {
+    glLoadIdentity();
+    gluLookAt(eyeX, 0, -5, 0, 0, 5, 0, 1, 0);
 }
 
 // The same arrays in buffers of the bench's own, drawn with nothing around them.
@@ -114,10 +123,13 @@ struct BareDraw {
         glVertexPointer(3, GL_FLOAT, 0, nullptr);
         glNormalPointer(GL_FLOAT, 0, reinterpret_cast<const void*>(normalsAt));
         glColorMask(GL_TRUE, GL_FALSE, GL_FALSE, GL_TRUE);
+        lookFrom(kLeftEyeX);
         glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
         glClear(GL_DEPTH_BUFFER_BIT);
         glColorMask(GL_FALSE, GL_TRUE, GL_TRUE, GL_TRUE);
+        lookFrom(-kLeftEyeX);
         glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+        glLoadIdentity();
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glDisableClientState(GL_NORMAL_ARRAY);
         glDisableClientState(GL_VERTEX_ARRAY);
