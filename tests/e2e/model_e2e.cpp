@@ -135,8 +135,11 @@ TEST(ModelE2EStart, BadFilesAndOptionsEndBeforeAnyWindow) {
     }
 }
 
-TEST_F(ModelE2E, GeometryGoesToGlut) {
-    ChildProcess viewer(ANAGLYPH_BINARY, withNoCamera({"-geometry", "640x360+0+0"}));
+// DISPLAY names a server that does not exist; -display names ours.
+TEST_F(ModelE2E, DisplayAndGeometryGoToGlut) {
+    ChildProcess viewer(ANAGLYPH_BINARY,
+                        withNoCamera({"-display", m_display.name(), "-geometry", "640x360+0+0"}),
+                        {{"DISPLAY", ":65000"}});
     const auto window = waitForWindow(kTitle, kStartTimeout);
     ASSERT_TRUE(window) << viewer.stderrText();
     EXPECT_EQ(window->width, 640);
