@@ -4,12 +4,15 @@
 #include <assimp/scene.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <assimp/Importer.hpp>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 
+#include "model/isolated_import.h"
 #include "model/mesh_preparation.h"
+#include "model/ply_header_check.h"
 
 namespace {
 
@@ -30,7 +33,8 @@ std::string oneLine(std::string text) {
     return text;
 }
 
-// What the file system says before Assimp is asked; empty when it may be read.
+// What the file system, and a look at the header, say before Assimp is
+// asked; empty when it may be read.
 std::string fileProblem(const std::string& path) {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0) {
@@ -40,7 +44,11 @@ std::string fileProblem(const std::string& path) {
     if (!S_ISREG(info.st_mode)) return "not a regular file";
     if (!std::ifstream(path, std::ios::binary)) return "cannot be opened for reading";
     if (info.st_size == 0) return "the file is empty";
-    return "";
+    std::ifstream file(path, std::ios::binary);
+    std::string start(kPlyHeaderBytes, '\0');
+    file.read(start.data(), static_cast<std::streamsize>(start.size()));
+    start.resize(static_cast<std::size_t>(file.gcount()));
+    return plyHeaderProblem(start, static_cast<std::uintmax_t>(info.st_size));
 }
 
 MeshPart partOf(const aiMesh& mesh) {
@@ -74,11 +82,8 @@ MeshPart partOf(const aiMesh& mesh) {
     return part;
 }
 
-}  // namespace
-
-MeshResult loadModelFile(const std::string& path) {
-    if (std::string problem = fileProblem(path); !problem.empty()) return {{}, problem};
-
+// Assimp and the preparation, in whichever process runs it.
+MeshResult importAndPrepare(const std::string& path) {
     // No logger is created, so Assimp writes nothing to the terminal itself.
     Assimp::Importer importer;
     const aiScene* scene = importer.ReadFile(path, kImportFlags);
@@ -92,6 +97,40 @@ MeshResult loadModelFile(const std::string& path) {
     }
     importer.FreeScene();
     return prepareMesh(parts);
+}
+
+// Sanitizer builds reserve terabytes of address space up front; a limit on
+// it would only stop them.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSpaceLimited = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSpaceLimited = false;
+#else
+constexpr bool kAddressSpaceLimited = true;
+#endif
+#else
+constexpr bool kAddressSpaceLimited = true;
+#endif
+
+// A million triangles load in well under a second and take a few hundred
+// megabytes; these stop only a reader that has lost its way.
+constexpr unsigned kImportSeconds = 120;
+constexpr std::uintmax_t kMinImportMemory = std::uintmax_t{4} << 30;
+constexpr std::uintmax_t kImportMemoryPerFileByte = 64;
+
+}  // namespace
+
+MeshResult loadModelFile(const std::string& path) {
+    if (std::string problem = fileProblem(path); !problem.empty()) return {{}, problem};
+    struct stat info {};
+    stat(path.c_str(), &info);
+    const std::uintmax_t fileBytes = static_cast<std::uintmax_t>(info.st_size);
+    const ImportLimits limits{kImportSeconds,
+                              kAddressSpaceLimited
+                                  ? std::max(kMinImportMemory, kImportMemoryPerFileByte * fileBytes)
+                                  : 0};
+    return runIsolated([&path] { return importAndPrepare(path); }, limits);
 }
 
 std::string modelLoadMessage(const std::string& path, const std::string& reason) {

@@ -149,6 +149,16 @@ const BadFile kBadFiles[] = {
          return writeTextFile(d + "/lines.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nl 1 2 3\n");
      },
      "no triangles"},
+    {"binary ply promising two billion vertices",
+     [](const std::string& d) {
+         return writeTextFile(d + "/huge.ply",
+                              "ply\nformat binary_little_endian 1.0\nelement vertex 2000000000\n"
+                              "property float x\nproperty float y\nproperty float z\nend_header\n");
+     },
+     "the file is shorter than its header says"},
+    {"off whose counts run past its end (Assimp's reader aborts)",
+     [](const std::string& d) { return writeTextFile(d + "/short.off", "COFF\n10 1 0\n"); },
+     "Assimp's reader broke down on it (Aborted)"},
     {"one point",
      [](const std::string& d) {
          return writeTextFile(d + "/dot.obj", "v 1 1 1\nv 1 1 1\nv 1 1 1\nf 1 2 3\n");
