@@ -9,6 +9,8 @@
 #include "app/viewer_options.h"
 #include "camera/camera.h"
 #include "camera/vec3.h"
+#include "model/mesh_buffers.h"
+#include "model/model_mesh.h"
 #include "realcamera/real_camera.h"
 #include "realcamera/track_box.h"
 #include "smoothing/head_smoother.h"
@@ -108,4 +110,16 @@ class App {
     void on_boxes_tracked(Millis now);        // right after the tracker wrote the boxes
     void ease_head_boxes(float dt);           // once per drawn frame, before the passes
     smoothing::HeadBoxes head_boxes() const;  // the boxes that move and skew the eyes
+
+    // --- command-line start values, a model file, full screen -----------------
+    // The model, eye filter and draw mode m_options starts with, through the
+    // menus' setters; full screen when asked. The last step of init().
+    void apply_start_options();
+    // Moves m_modelMesh into GPU buffers (needs the GL context); false when GL
+    // could not take it. init() calls it when main has set a mesh.
+    bool upload_model();
+    void draw_loaded_model();
+    void toggle_fullscreen();
+    ModelMesh m_modelMesh;       // a model file's arrays, from main until uploaded
+    MeshBuffers m_modelBuffers;  // "Model Type" value kLoadedModel draws these
 };

@@ -1,6 +1,6 @@
 // Input: mouse, keys and the menus. Only App fields change here, except the two
 // settings that are GL state, which are applied at once.
-#include <GL/gl.h>
+#include <GL/freeglut.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +25,10 @@ enum MainMenuEntry : unsigned {
 void App::keyboard(unsigned char key, int, int) {
     if (input_rules::isCalibrateKey(key)) {
         calibrate();
+        return;
+    }
+    if (input_rules::isFullScreenKey(key)) {
+        toggle_fullscreen();
         return;
     }
     if (!input_rules::isQuitKey(key)) return;
@@ -87,6 +91,13 @@ void App::toggle_lighting() {
     } else {
         glDisable(GL_LIGHTING);
     }
+}
+
+// GLUT then reshapes the window: App::resize follows with the viewport, the
+// aspect ratio and, through the viewport, the camera panel. An App driven
+// without a GLUT window (as the unit tests drive it) has nothing to toggle.
+void App::toggle_fullscreen() {
+    if (glutGet(GLUT_INIT_STATE) != 0 && glutGetWindow() != 0) glutFullScreenToggle();
 }
 
 void App::toggle_centered() { m_centered = !m_centered; }

@@ -53,4 +53,6 @@ bool isQuitKey(unsigned char key) { return key == 'q' || key == kEscapeKey; }
 
 bool isCalibrateKey(unsigned char key) { return key == 'c'; }
 
+bool isFullScreenKey(unsigned char key) { return key == 'f'; }
+
 }  // namespace input_rules

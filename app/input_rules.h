@@ -49,4 +49,7 @@ bool isQuitKey(unsigned char key);
 // 'c' takes the head's position as the rest, as "Calibrate Position" does.
 bool isCalibrateKey(unsigned char key);
 
+// 'f' switches between full screen and the window.
+bool isFullScreenKey(unsigned char key);
+
 }  // namespace input_rules

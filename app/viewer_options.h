@@ -18,4 +18,7 @@ struct ViewerOptions {
     std::string modelFile;  // a model file to load; empty: the built-in models only
 };
 
+// The "Model Type" value of a model file given on the command line.
+constexpr int kLoadedModel = 3;
+
 ViewerOptions viewerOptionsFromEnvironment();

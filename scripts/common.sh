@@ -12,6 +12,8 @@ BUILD_PACKAGES=(
     g++ cmake make
     freeglut3-dev libglu1-mesa-dev libgl1-mesa-dev libgl1-mesa-dri
     libopencv-core-dev libopencv-imgproc-dev libopencv-videoio-dev libopencv-imgcodecs-dev
+    # model files and the command line
+    libassimp-dev libcli11-dev
 )
 # What the tests need on top: GoogleTest, a virtual X server and the X tools
 # the end-to-end tests drive the window with.
@@ -71,4 +73,5 @@ build_fuzz() {
             -DANAGLYPH_BUILD_TESTS=OFF -DANAGLYPH_BUILD_BENCH=OFF
     fi
     cmake --build "$FUZZ_BUILD_DIR" -j "$(nproc)" --target tracker_fuzz
+    cmake --build "$FUZZ_BUILD_DIR" -j "$(nproc)" --target model_fuzz
 }
