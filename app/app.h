@@ -6,6 +6,7 @@
 #include <iosfwd>
 
 #include "app/frame_clock.h"
+#include "app/frame_stats.h"
 #include "app/viewer_options.h"
 #include "camera/camera.h"
 #include "camera/vec3.h"
@@ -96,4 +97,15 @@ class App {
     TrackBox m_calibCyan{0.5f, 0.5f, 0.1f, 0.1f};
     TrackBox m_calibRed{0.5f, 0.5f, 0.1f, 0.1f};
     TrackBox m_calibGlasses{0.5f, 0.5f, 0.1f, 0.1f};
+
+    // --- frame statistics (m_options.stats) -----------------------------------
+    // Called at the start of every frame: closes the previous frame's time and
+    // writes the "stats:" line every 5 s.
+    void record_frame_stats(Millis now);
+    // Called at the end of a poll that began at pollStart.
+    void record_poll_stats(CaptureClock::time_point pollStart, bool newFrame);
+    FrameStats m_frameStats;
+    CaptureClock::time_point m_frameStart{};  // the current frame's start; epoch before the first
+    bool m_framePolled = false;               // the current frame polled the tracker
+    Millis m_nextStatsTime = -1;              // ms: the next line is due once a frame is later
 };
