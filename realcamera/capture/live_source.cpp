@@ -58,8 +58,8 @@ LiveSource::~LiveSource() {
     std::unique_lock<std::mutex> lock(m_shared->mutex);
     m_shared->stop = true;
     m_shared->wake.notify_all();
-    const bool ended = m_shared->wake.wait_for(lock, m_timing.stopWait,
-                                               [this] { return m_shared->finished; });
+    const bool ended =
+        m_shared->wake.wait_for(lock, m_timing.stopWait, [this] { return m_shared->finished; });
     lock.unlock();
     // A joinable thread must not reach its destructor; one stuck in a grab is
     // detached and ends with the process.
