@@ -174,3 +174,20 @@ bool sendKey(const X11Window& window, const std::string& keysym) {
     runXdotool("keyup", window, keysym, true);  // its failure for a closed window is expected
     return true;
 }
+
+// What a window manager sends when the user closes a window.
+bool closeWindow(const X11Window& window) {
+    DisplayPtr display = openDisplay();
+    if (!display) return false;
+    Display* d = display.get();
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window.id;
+    event.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent(d, window.id, False, NoEventMask, &event) != 0;
+    XSync(d, False);
+    return sent;
+}

@@ -21,3 +21,6 @@ cv::Mat grabWindow(const X11Window& window);
 
 // Types a key (an X keysym name such as "q" or "Escape") into the window.
 bool sendKey(const X11Window& window, const std::string& keysym);
+
+// Asks the window to close, as a window manager's close button does.
+bool closeWindow(const X11Window& window);
