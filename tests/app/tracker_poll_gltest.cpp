@@ -356,8 +356,9 @@ TEST_F(TrackerPoll, NothingNewerKeepsTheBoxesAndTheTextureAndTheTextureState) {
         const TrackBox marked{0.125f, 0.25f, 0.0625f, 0.0625f};
         m_app.m_cyan = m_app.m_red = m_app.m_glasses = marked;
         glBindTexture(GL_TEXTURE_2D, m_app.m_texture);
-        const unsigned char grey[4] = {7, 7, 7, 7};
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE8, 2, 2, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE,
+        // Rows of 4 bytes: whole rows under the default unpack alignment.
+        const unsigned char grey[8] = {7, 7, 7, 7, 7, 7, 7, 7};
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE8, 4, 2, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE,
                      grey);
         glBindTexture(GL_TEXTURE_2D, 0);
         glDisable(GL_TEXTURE_2D);
@@ -367,7 +368,7 @@ TEST_F(TrackerPoll, NothingNewerKeepsTheBoxesAndTheTextureAndTheTextureState) {
         EXPECT_EQ(m_app.m_cyan, marked);
         EXPECT_EQ(m_app.m_red, marked);
         EXPECT_EQ(m_app.m_glasses, marked);
-        EXPECT_EQ(textureState().width, 2) << "the old frame was not uploaded again";
+        EXPECT_EQ(textureState().width, 4) << "the old frame was not uploaded again";
         // Texturing is left as a polling frame leaves it.
         if (scene) {
             expectBoundAndEnabled();
