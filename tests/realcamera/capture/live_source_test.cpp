@@ -16,7 +16,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // Short enough to keep the tests quick; the rules do not depend on the length.
-constexpr LiveTiming kQuick{5ms, 50ms};
+constexpr LiveTiming kQuick{5ms, 20ms};
 
 class LiveSourceTest : public ::testing::Test {
   protected:
