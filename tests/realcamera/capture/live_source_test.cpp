@@ -20,6 +20,8 @@ constexpr LiveTiming kQuick{5ms, 20ms};
 
 class LiveSourceTest : public ::testing::Test {
   protected:
+    // A capture thread left behind in a grab ends now rather than at the guard.
+    void TearDown() override { m_camera->unblock(); }
     std::unique_ptr<LiveSource> start(LiveTiming timing = kQuick) {
         return std::make_unique<LiveSource>(std::make_unique<FakeGrabber>(m_camera), timing);
     }
