@@ -6,7 +6,7 @@
 
 // When a live camera's silence is worth a line. A poll that finds nothing
 // newer is normal (a 7.5 fps camera polled ten times a second has nothing new
-// at every fourth poll), so only a gap this long counts as an outage.
+// at one poll in four or five), so only a gap this long counts as an outage.
 constexpr std::chrono::milliseconds kOutageAfter{2000};
 
 class FrameOutage {
