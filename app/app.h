@@ -6,6 +6,7 @@
 #include <iosfwd>
 
 #include "app/frame_clock.h"
+#include "app/frame_stats.h"
 #include "app/viewer_options.h"
 #include "camera/camera.h"
 #include "camera/vec3.h"
@@ -122,4 +123,15 @@ class App {
     void toggle_fullscreen();
     ModelMesh m_modelMesh;       // a model file's arrays, from main until uploaded
     MeshBuffers m_modelBuffers;  // "Model Type" value kLoadedModel draws these
+
+    // --- frame statistics (m_options.stats) -----------------------------------
+    // Called at the start of every frame: closes the previous frame's time and
+    // writes the "stats:" line every 5 s.
+    void record_frame_stats(Millis now);
+    // Called at the end of a poll that began at pollStart.
+    void record_poll_stats(CaptureClock::time_point pollStart, bool newFrame);
+    FrameStats m_frameStats;
+    CaptureClock::time_point m_frameStart{};  // the current frame's start; epoch before the first
+    bool m_framePolled = false;               // the current frame polled the tracker
+    Millis m_nextStatsTime = -1;              // ms: the next line is due once a frame is later
 };

@@ -30,22 +30,27 @@ void App::poll_tracker(Millis now) {
         return;
     }
 
-    m_realCamera.nextFrame();
-    m_realCamera.trackGlasses(m_glasses.x, m_glasses.y, m_glasses.w, m_glasses.h, m_cyan.x,
-                              m_cyan.y, m_cyan.w, m_cyan.h, m_red.x, m_red.y, m_red.w, m_red.h);
-    on_boxes_tracked(now);
+    const CaptureClock::time_point pollStart = CaptureClock::now();
+    // A live camera with nothing newer leaves the last boxes and texture as
+    // they are: the same frame is not scored again.
+    const bool newFrame = m_realCamera.nextFrame();
+    if (newFrame) {
+        m_realCamera.trackGlasses(m_glasses.x, m_glasses.y, m_glasses.w, m_glasses.h, m_cyan.x,
+                                  m_cyan.y, m_cyan.w, m_cyan.h, m_red.x, m_red.y, m_red.w, m_red.h);
+        on_boxes_tracked(now);
+    }
     m_nextCameraTime = now + kCameraPollInterval;
 
     if (!textureShown) {
         // Otherwise a switch from "Scene" to "None" would leave the model textured.
         disableTexturing();
-        return;
+    } else {
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, m_texture);
+        const cv::Mat* image = newFrame ? m_realCamera.image(m_cameraFilter) : nullptr;
+        if (image != nullptr) uploadCameraImage(*image, m_cameraFilter);
+        check_gl_error("genteximage", *m_err);
+        if (!m_cameraInScene) disableTexturing();
     }
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, m_texture);
-    if (const cv::Mat* image = m_realCamera.image(m_cameraFilter)) {
-        uploadCameraImage(*image, m_cameraFilter);
-    }
-    check_gl_error("genteximage", *m_err);
-    if (!m_cameraInScene) disableTexturing();
+    if (m_options.stats) record_poll_stats(pollStart, newFrame);
 }

@@ -1,14 +1,42 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <opencv2/core.hpp>
+
+// The clock that frame arrival times are taken on, on every thread.
+using CaptureClock = std::chrono::steady_clock;
+
+// A frame as the viewer takes it, with when it arrived and its place in the
+// source's run of frames.
+struct CapturedFrame {
+    cv::Mat image;
+    CaptureClock::time_point arrival{};  // when the source had it
+    std::uint64_t sequence = 0;          // counts every frame the source delivered, from 1
+};
+
+enum class FrameStatus {
+    New,      // a frame the viewer has not had yet
+    NoNewer,  // a live source has nothing newer yet; it may well have later
+    Failed,   // a synchronous source has no frame (an ended replay, a read error)
+};
 
 // Where the tracker's frames come from: a webcam, a replayed recording, or a
 // test. The tracker never opens a device itself; it only reads from this.
 class FrameSource {
   public:
     virtual ~FrameSource() = default;
-    // Fills frame with the newest frame available; false when none came.
-    // The frame may be borrowed from the source and is valid until the next read.
+    // Fills frame with the next frame; false when none came. The frame may be
+    // borrowed from the source and is valid until the next read.
     virtual bool read(cv::Mat& frame) = 0;
+
+    // What the viewer calls: never waits for a camera. A synchronous source
+    // (a replay, one frame per call) reads here, so its frame arrives now.
+    virtual FrameStatus take(CapturedFrame& frame) {
+        if (!read(frame.image) || frame.image.empty()) return FrameStatus::Failed;
+        frame.arrival = CaptureClock::now();
+        ++frame.sequence;
+        return FrameStatus::New;
+    }
 };

@@ -25,24 +25,42 @@ RealCamera::RealCamera() : m_out(&std::cout), m_err(&std::cerr) {}
 
 RealCamera::~RealCamera() = default;
 
-void RealCamera::setCapture(std::unique_ptr<FrameSource> source) { m_capture = std::move(source); }
-
-void RealCamera::nextFrame() {
-    if (!m_capture) {
-        *m_err << "no capture in nextframe";
-        return;
-    }
-    cv::Mat captured;
-    if (!m_capture->read(captured) || captured.empty()) {
-        // Unplugged camera or the end of a replay: keep the last images.
-        if (!m_noFrameReported) *m_err << "Camera delivered no frame; tracking paused\n";
-        m_noFrameReported = true;
-        return;
-    }
-    processFrame(captured);
+void RealCamera::setCapture(std::unique_ptr<FrameSource> source) {
+    m_capture = std::move(source);
+    // A new source counts its frames from the start again.
+    m_captured = CapturedFrame{};
+    m_outage = FrameOutage{};
 }
 
-void RealCamera::processFrame(const cv::Mat& frame) {
+bool RealCamera::nextFrame() {
+    if (!m_capture) {
+        *m_err << "no capture in nextframe";
+        return false;
+    }
+    const FrameStatus status = m_capture->take(m_captured);
+    const CaptureClock::time_point now = m_clock();
+    if (status == FrameStatus::NoNewer) {
+        // A live camera between frames, or away: keep the last images.
+        if (m_outage.nothingNew(now) == FrameOutage::Change::Paused) {
+            *m_err << "Camera delivered no frame; tracking paused\n";
+        }
+        return false;
+    }
+    if (status == FrameStatus::Failed || m_captured.image.empty()) {
+        // The end of a replay or a read error: keep the last images.
+        if (!m_noFrameReported) *m_err << "Camera delivered no frame; tracking paused\n";
+        m_noFrameReported = true;
+        return false;
+    }
+    if (m_outage.frameArrived(now) == FrameOutage::Change::Resumed) {
+        *m_err << "Camera frames again; tracking resumed\n";
+    }
+    m_frameAge = now - m_captured.arrival;
+    m_frameSequence = m_captured.sequence;
+    return processFrame(m_captured.image);
+}
+
+bool RealCamera::processFrame(const cv::Mat& frame) {
     cv::Mat bgr;
     std::string why;
     if (!toBgr8(frame, bgr, why)) {
@@ -52,7 +70,7 @@ void RealCamera::processFrame(const cv::Mat& frame) {
             *m_err << "Camera frame skipped: " << why << "\n";
             m_reportedFrameTypes.push_back(type);
         }
-        return;
+        return false;
     }
     m_noFrameReported = false;
 
@@ -76,6 +94,7 @@ void RealCamera::processFrame(const cv::Mat& frame) {
         consistencyFailed("stepTrack==m_trackRed->widthStep/sizeof(uchar)");
     }
     if (!m_background.empty()) background::blankBackground(m_backgroundHls, m_frame, m_hls);
+    return true;
 }
 
 const cv::Mat* RealCamera::image(int which) {

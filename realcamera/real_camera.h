@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <opencv2/core.hpp>
 #include <vector>
 
+#include "realcamera/frame_outage.h"
 #include "realcamera/frame_source.h"
 
 struct CaptureSettings;
@@ -30,12 +32,15 @@ class RealCamera {
     void setCapture(std::unique_ptr<FrameSource> source);
     bool hasCapture() const { return m_capture != nullptr; }
 
-    // Grabs the newest frame, copies it, converts it to HLS and blanks the
-    // background when a snapshot exists.
-    void nextFrame();
+    // Takes the newest frame, copies it, converts it to HLS and blanks the
+    // background when a snapshot exists. Returns whether a new frame was
+    // analysed; when not (no capture, nothing newer from a live camera, an
+    // ended replay) the images stay as they were.
+    bool nextFrame();
 
-    // The work of nextFrame after the grab, on a given 8-bit BGR frame.
-    void processFrame(const cv::Mat& frame);
+    // The work of nextFrame after the grab, on a given 8-bit BGR frame; false
+    // when the frame was skipped (a layout the tracker cannot read).
+    bool processFrame(const cv::Mat& frame);
 
     // 0 the frame copy (BGR), 1 the cyan score, 2 the red score; null before the
     // first frame, and for any other selector (which writes "rc:image: ups\n").
@@ -76,4 +81,13 @@ class RealCamera {
     // reported once instead of at every poll.
     bool m_noFrameReported = false;
     std::vector<int> m_reportedFrameTypes;
+
+    // --- live cameras: frames taken as they arrived, and outages ------------
+    std::function<CaptureClock::time_point()> m_clock = CaptureClock::now;  // tests set their own
+    CapturedFrame m_captured;  // the frame taken last; its buffer goes back to the source
+    // How old the frame analysed last was when it was taken, and the source's
+    // count of frames delivered by then.
+    CaptureClock::duration m_frameAge{};
+    std::uint64_t m_frameSequence = 0;
+    FrameOutage m_outage;
 };

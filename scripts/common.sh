@@ -6,6 +6,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${ANAGLYPH_BUILD_DIR:-$ROOT/build}"
 ASAN_BUILD_DIR="${ANAGLYPH_ASAN_BUILD_DIR:-$ROOT/build-asan}"
 FUZZ_BUILD_DIR="${ANAGLYPH_FUZZ_BUILD_DIR:-$ROOT/build-fuzz}"
+TSAN_BUILD_DIR="${ANAGLYPH_TSAN_BUILD_DIR:-$ROOT/build-tsan}"
 
 # What building and running the viewer needs (Debian 12 package names).
 BUILD_PACKAGES=(
@@ -21,7 +22,10 @@ TEST_PACKAGES=(libgtest-dev libx11-dev xvfb xauth x11-utils xdotool
     # the package check: readelf, xmllint, groff for the man page
     binutils libxml2-utils groff-base
     # the fuzz build: clang with its libFuzzer and sanitizer runtimes
-    clang libclang-rt-14-dev)
+    clang libclang-rt-14-dev
+    # live capture through GStreamer: videotestsrc, multifilesrc, pngdec,
+    # videoconvert, identity and appsink
+    gstreamer1.0-plugins-base gstreamer1.0-plugins-good)
 # What scripts/plot_smoothing needs to draw the smoothing figure (not the tests).
 PLOT_PACKAGES=(gnuplot-nox)
 

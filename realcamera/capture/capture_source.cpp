@@ -1,11 +1,12 @@
 #include "realcamera/capture/capture_source.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <opencv2/videoio.hpp>
 
-#include "realcamera/capture/drain_rule.h"
+#include "realcamera/capture/grabber.h"
+#include "realcamera/capture/live_source.h"
 
 namespace {
 
@@ -14,29 +15,24 @@ constexpr int kRequestedWidth = 320;
 constexpr int kRequestedHeight = 240;
 // Longer all-digit specs are file names, not device indices.
 constexpr size_t kMaxDeviceDigits = 4;
+constexpr const char* kPipelineLink = " ! ";
 
-// A webcam: reads drain what the back end queued, so the tracker sees the
-// scene as it is now rather than a few frames ago.
-class LiveSource : public FrameSource {
+// A webcam or a GStreamer pipeline as the capture thread of a LiveSource
+// drives it; `opener` opens the capture afresh each time.
+class VideoGrabber : public Grabber {
   public:
-    explicit LiveSource(cv::VideoCapture capture) : m_capture(std::move(capture)) {}
+    explicit VideoGrabber(std::function<bool(cv::VideoCapture&)> opener)
+        : m_opener(std::move(opener)) {}
 
-    bool read(cv::Mat& frame) override {
-        using Clock = std::chrono::steady_clock;
-        int grabs = 0;
-        for (;;) {
-            const auto start = Clock::now();
-            const bool grabbed = m_capture.grab();
-            const auto took =
-                std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
-            if (!grabbed) break;
-            ++grabs;
-            if (!drain::grabAgain(took, grabs)) break;
-        }
-        return grabs > 0 && m_capture.retrieve(frame) && !frame.empty();
+    bool open() override {
+        m_capture.release();
+        return m_opener(m_capture) && m_capture.isOpened();
     }
+    bool grab(cv::Mat& frame) override { return m_capture.read(frame) && !frame.empty(); }
+    void close() override { m_capture.release(); }
 
   private:
+    std::function<bool(cv::VideoCapture&)> m_opener;
     cv::VideoCapture m_capture;
 };
 
@@ -77,6 +73,11 @@ bool isDeviceIndex(const std::string& location) {
     return true;
 }
 
+// GStreamer's launch syntax links elements with " ! "; no file name does.
+bool isPipeline(const std::string& location) {
+    return location.find(kPipelineLink) != std::string::npos;
+}
+
 // A plain path must exist; a numbered pattern or a URL is left to OpenCV.
 bool mayExist(const std::string& location) {
     if (location.find('%') != std::string::npos || location.find("://") != std::string::npos)
@@ -85,14 +86,29 @@ bool mayExist(const std::string& location) {
     return std::filesystem::is_regular_file(location, ignored);
 }
 
+// Opened here, on the caller's thread, so that a camera missing at start is
+// reported at once; from then on the capture thread owns it.
+std::unique_ptr<FrameSource> openLive(std::function<bool(cv::VideoCapture&)> opener) {
+    auto grabber = std::make_unique<VideoGrabber>(std::move(opener));
+    if (!grabber->open()) return nullptr;
+    return std::make_unique<LiveSource>(std::move(grabber));
+}
+
 std::unique_ptr<FrameSource> openDevice(int index) {
-    cv::VideoCapture capture;
-    if (!capture.open(index) || !capture.isOpened()) return nullptr;
-    // Best effort: not every back end has a queue size to set.
-    capture.set(cv::CAP_PROP_BUFFERSIZE, 1);
-    capture.set(cv::CAP_PROP_FRAME_WIDTH, kRequestedWidth);
-    capture.set(cv::CAP_PROP_FRAME_HEIGHT, kRequestedHeight);
-    return std::make_unique<LiveSource>(std::move(capture));
+    return openLive([index](cv::VideoCapture& capture) {
+        if (!capture.open(index)) return false;
+        // Best effort: not every back end has a queue size to set.
+        capture.set(cv::CAP_PROP_BUFFERSIZE, 1);
+        capture.set(cv::CAP_PROP_FRAME_WIDTH, kRequestedWidth);
+        capture.set(cv::CAP_PROP_FRAME_HEIGHT, kRequestedHeight);
+        return true;
+    });
+}
+
+std::unique_ptr<FrameSource> openPipeline(const std::string& pipeline) {
+    return openLive([pipeline](cv::VideoCapture& capture) {
+        return capture.open(pipeline, cv::CAP_GSTREAMER);
+    });
 }
 
 std::unique_ptr<FrameSource> openReplay(const std::string& location, bool loop) {
@@ -109,6 +125,7 @@ std::unique_ptr<FrameSource> openReplay(const std::string& location, bool loop) 
 std::unique_ptr<FrameSource> openCaptureLocation(const std::string& location,
                                                  const CaptureOptions& options) {
     if (isDeviceIndex(location)) return openDevice(std::atoi(location.c_str()));
+    if (isPipeline(location)) return openPipeline(location);
     return openReplay(location, options.loop);
 }
 

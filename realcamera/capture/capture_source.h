@@ -8,8 +8,11 @@
 #include "realcamera/frame_source.h"
 
 // Opens the frame source the viewer reads: the webcam with index `device`,
-// unless settings.location says otherwise (a device index, a video file, or an
-// image sequence such as recording/frame%04d.png). Null when nothing opens.
+// unless settings.location says otherwise (a device index, a GStreamer
+// pipeline that ends in appsink, a video file, or an image sequence such as
+// recording/frame%04d.png). Null when nothing opens. A webcam or pipeline is
+// live: read on a thread of its own, newest frame only, opened again when it
+// fails (see LiveSource). A file or sequence replays one frame per read.
 // settings.loop replays a file or sequence from the start at its end; the
 // recording folder is not applied here (see recordFrames).
 std::unique_ptr<FrameSource> openCaptureSource(int device, const CaptureSettings& settings);
@@ -17,8 +20,9 @@ std::unique_ptr<FrameSource> openCaptureSource(int device, const CaptureSettings
 // The same with the settings of the environment (ANAGLYPH_CAPTURE, ANAGLYPH_CAPTURE_LOOP).
 std::unique_ptr<FrameSource> openCaptureSource(int device);
 
-// The same for an explicit location: all digits means a device index, anything
-// else a file or sequence path that cv::VideoCapture opens.
+// The same for an explicit location: all digits means a device index, text
+// with " ! " a GStreamer pipeline, anything else a file or sequence path that
+// cv::VideoCapture opens.
 std::unique_ptr<FrameSource> openCaptureLocation(const std::string& location);
 
 struct CaptureOptions {

@@ -4,11 +4,12 @@
 #include "realcamera/real_camera.h"
 
 void RealCamera::initCapture(int device, const CaptureSettings& settings) {
-    m_capture = openCaptureSource(device, settings);
-    if (m_capture && !settings.recordFolder.empty()) {
-        m_capture = recordFrames(std::move(m_capture), settings.recordFolder, *m_err);
+    std::unique_ptr<FrameSource> source = openCaptureSource(device, settings);
+    if (source && !settings.recordFolder.empty()) {
+        source = recordFrames(std::move(source), settings.recordFolder, *m_err);
     }
-    if (!m_capture) *m_err << "Could not initialize capturing...\n";
+    if (!source) *m_err << "Could not initialize capturing...\n";
+    setCapture(std::move(source));
 }
 
 void RealCamera::initCapture(int device) { initCapture(device, captureSettingsFromEnvironment()); }

@@ -23,6 +23,13 @@ class RecordingSource : public FrameSource {
         if (m_recording && !frame.empty()) write(frame);
         return true;
     }
+    // A live source's frames are recorded as the viewer takes them, so the
+    // recording holds what was tracked.
+    FrameStatus take(CapturedFrame& frame) override {
+        const FrameStatus status = m_inner->take(frame);
+        if (status == FrameStatus::New && m_recording && !frame.image.empty()) write(frame.image);
+        return status;
+    }
 
   private:
     void write(const cv::Mat& frame) {

@@ -38,6 +38,24 @@ class CountingSource : public FrameSource {
     int* m_reads;
 };
 
+// A live camera that delivered one frame and nothing since.
+class OneFrameLiveSource : public FrameSource {
+  public:
+    OneFrameLiveSource(cv::Mat frame, int* takes) : m_frame(std::move(frame)), m_takes(takes) {}
+    bool read(cv::Mat&) override { return false; }
+    FrameStatus take(CapturedFrame& frame) override {
+        if (++*m_takes > 1) return FrameStatus::NoNewer;
+        frame.image = m_frame;
+        frame.arrival = CaptureClock::now();
+        frame.sequence = 1;
+        return FrameStatus::New;
+    }
+
+  private:
+    cv::Mat m_frame;
+    int* m_takes;
+};
+
 struct TextureState {
     bool enabled;
     GLint bound;
@@ -318,6 +336,46 @@ TEST_F(TrackerPoll, ErrorsPendingAtTheUploadAreReportedUnderItsLabel) {
     EXPECT_EQ(m_err.str(), "--OPENGL-ERROR-- invalid enumerant at genteximage\n");
     EXPECT_EQ(drainGlErrors(), 0);
     m_err.str("");
+}
+
+// --- a live camera with nothing newer -----------------------------------------
+
+TEST_F(TrackerPoll, NothingNewerKeepsTheBoxesAndTheTextureAndTheTextureState) {
+    int takes = 0;
+    int t = 1;
+    for (const auto& [panel, scene] : {std::pair{true, false}, {false, true}, {true, true}}) {
+        SCOPED_TRACE(std::to_string(panel) + std::to_string(scene));
+        showCamera(panel, scene);
+        takes = 0;
+        m_app.m_realCamera.setCapture(
+            std::make_unique<OneFrameLiveSource>(patchFrame().image, &takes));
+        frameAt(t += 150);
+        ASSERT_EQ(takes, 1);
+        ASSERT_EQ(textureState().width, kFrameWidth);
+        // Marks that a second scoring or upload of the old frame would overwrite.
+        const TrackBox marked{0.125f, 0.25f, 0.0625f, 0.0625f};
+        m_app.m_cyan = m_app.m_red = m_app.m_glasses = marked;
+        glBindTexture(GL_TEXTURE_2D, m_app.m_texture);
+        // Rows of 4 bytes: whole rows under the default unpack alignment.
+        const unsigned char grey[8] = {7, 7, 7, 7, 7, 7, 7, 7};
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE8, 4, 2, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE,
+                     grey);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glDisable(GL_TEXTURE_2D);
+
+        frameAt(t += 150);  // due, but the camera has nothing newer
+        EXPECT_EQ(takes, 2) << "the poll did ask";
+        EXPECT_EQ(m_app.m_cyan, marked);
+        EXPECT_EQ(m_app.m_red, marked);
+        EXPECT_EQ(m_app.m_glasses, marked);
+        EXPECT_EQ(textureState().width, 4) << "the old frame was not uploaded again";
+        // Texturing is left as a polling frame leaves it.
+        if (scene) {
+            expectBoundAndEnabled();
+        } else {
+            expectDisabledAndUnbound();
+        }
+    }
 }
 
 // --- without a webcam -------------------------------------------------------

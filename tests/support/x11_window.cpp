@@ -181,3 +181,20 @@ cv::Size screenSize() {
     Display* d = display.get();
     return {DisplayWidth(d, DefaultScreen(d)), DisplayHeight(d, DefaultScreen(d))};
 }
+
+// What a window manager sends when the user closes a window.
+bool closeWindow(const X11Window& window) {
+    DisplayPtr display = openDisplay();
+    if (!display) return false;
+    Display* d = display.get();
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window.id;
+    event.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent(d, window.id, False, NoEventMask, &event) != 0;
+    XSync(d, False);
+    return sent;
+}

@@ -24,3 +24,6 @@ bool sendKey(const X11Window& window, const std::string& keysym);
 
 // The default screen's size in pixels; empty when the display does not open.
 cv::Size screenSize();
+
+// Asks the window to close, as a window manager's close button does.
+bool closeWindow(const X11Window& window);

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <opencv2/imgcodecs.hpp>
 #include <sstream>
+#include <thread>
 
 #include "tests/realcamera/capture/capture_test_folder.h"
 #include "tests/support/artifacts.h"
@@ -43,6 +44,42 @@ TEST_F(CaptureSourceTest, FileThatIsNoVideoOpensNothing) {
 
 TEST_F(CaptureSourceTest, MissingDeviceOpensNothing) {
     EXPECT_EQ(openCaptureLocation("9999"), nullptr);
+}
+
+// A live test source through OpenCV's GStreamer back end, as a user would give it.
+constexpr const char* kLivePipeline =
+    "videotestsrc is-live=true ! video/x-raw,width=160,height=120,framerate=30/1 ! videoconvert ! "
+    "video/x-raw,format=BGR ! appsink max-buffers=1 drop=true";
+
+TEST_F(CaptureSourceTest, PipelineIsLiveNewestFramesWithTheirArrival) {
+    auto source = openCaptureLocation(kLivePipeline);
+    ASSERT_NE(source, nullptr);
+    CapturedFrame frame;
+    const auto deadline = CaptureClock::now() + std::chrono::seconds(10);
+    FrameStatus status = FrameStatus::NoNewer;
+    // The first take comes before the pipeline's first frame: it must not wait for it.
+    while ((status = source->take(frame)) == FrameStatus::NoNewer &&
+           CaptureClock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(status, FrameStatus::New);
+    EXPECT_EQ(frame.image.size(), cv::Size(160, 120));
+    EXPECT_EQ(frame.image.type(), CV_8UC3);
+    EXPECT_LE(frame.arrival, CaptureClock::now());
+    EXPECT_GE(frame.sequence, 1u);
+    // Left alone for a while, the source has dropped what the viewer missed.
+    const std::uint64_t first = frame.sequence;
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    ASSERT_EQ(source->take(frame), FrameStatus::New);
+    EXPECT_GT(frame.sequence, first + 1);
+}
+
+TEST_F(CaptureSourceTest, PipelineThatCannotPlayOpensNothing) {
+    EXPECT_EQ(openCaptureLocation("nosuchelement ! appsink"), nullptr);
+    EXPECT_EQ(openCaptureLocation("videotestsrc ! video/x-raw,format=BGR ! fakesink"), nullptr);
+    EXPECT_EQ(openCaptureLocation("filesrc location=" + m_folder.file("none.png") +
+                                  " ! pngdec ! videoconvert ! appsink"),
+              nullptr);
 }
 
 TEST_F(CaptureSourceTest, SequenceReplaysEveryFrameOnceInOrder) {

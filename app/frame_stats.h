@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The figures behind the "stats:" line (ANAGLYPH_STATS=1): how long frames
+// take, those that polled the tracker and the others apart, how long the
+// poll holds the viewer's thread, how fast the camera delivers and how old
+// the analysed frames are. Pure: the caller measures, this only counts.
+class FrameStats {
+  public:
+    // One frame, from its start to the next frame's start; polled says
+    // whether it polled the tracker.
+    void addFrame(double ms, bool polled);
+    // One poll: the time the viewer's thread spent in it.
+    void addPoll(double ms);
+    // A poll that took a new frame: how old it was then, and the source's
+    // count of frames delivered so far.
+    void addNewFrame(double ageMs, std::uint64_t sequence);
+
+    // The line for a window of `seconds` (without its line end), as
+    // key=value pairs; then the next window starts empty.
+    std::string report(double seconds);
+
+  private:
+    std::vector<double> m_frames, m_pollingFrames, m_otherFrames, m_polls, m_ages;
+    std::uint64_t m_lastSequence = 0;
+    std::uint64_t m_windowStartSequence = 0;
+};
+
+// The nearest-rank percentile (0 < p <= 100) of values, which it sorts; 0
+// for none.
+double percentile(std::vector<double>& values, double p);

@@ -1,0 +1,19 @@
+#include "realcamera/frame_outage.h"
+
+FrameOutage::Change FrameOutage::frameArrived(CaptureClock::time_point now) {
+    m_lastFrame = now;
+    m_started = true;
+    if (!m_paused) return Change::None;
+    m_paused = false;
+    return Change::Resumed;
+}
+
+FrameOutage::Change FrameOutage::nothingNew(CaptureClock::time_point now) {
+    if (!m_started) {
+        m_lastFrame = now;
+        m_started = true;
+    }
+    if (m_paused || now - m_lastFrame < m_after) return Change::None;
+    m_paused = true;
+    return Change::Paused;
+}

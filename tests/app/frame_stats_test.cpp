@@ -1,0 +1,100 @@
+#include "app/frame_stats.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+
+namespace {
+
+// The key=value pairs of a stats line.
+std::map<std::string, std::string> fields(const std::string& line) {
+    std::map<std::string, std::string> result;
+    std::istringstream words(line);
+    std::string word;
+    words >> word;
+    EXPECT_EQ(word, "stats:");
+    while (words >> word) {
+        const auto eq = word.find('=');
+        EXPECT_NE(eq, std::string::npos) << word;
+        result[word.substr(0, eq)] = word.substr(eq + 1);
+    }
+    return result;
+}
+
+TEST(Percentile, NearestRank) {
+    struct Case {
+        std::vector<double> values;
+        double p, expected;
+    } cases[] = {
+        {{5}, 50, 5},
+        {{1, 2}, 50, 1},
+        {{1, 2, 3}, 50, 2},
+        {{4, 1, 3, 2}, 50, 2},
+        {{4, 1, 3, 2}, 100, 4},
+        {{4, 1, 3, 2}, 99, 4},
+        {std::vector<double>(100, 1.0), 99, 1.0},
+    };
+    for (Case& c : cases) EXPECT_EQ(percentile(c.values, c.p), c.expected);
+    std::vector<double> hundred;
+    for (int i = 100; i >= 1; --i) hundred.push_back(i);
+    EXPECT_EQ(percentile(hundred, 99), 99);
+    EXPECT_EQ(percentile(hundred, 50), 50);
+    std::vector<double> none;
+    EXPECT_EQ(percentile(none, 50), 0);
+}
+
+TEST(FrameStats, ReportsEveryKeyFromOneWindow) {
+    FrameStats stats;
+    // Nine plain frames of 7 ms, three polling frames of 8 ms and one slow plain frame.
+    for (int i = 0; i < 9; ++i) stats.addFrame(7.0, false);
+    for (int i = 0; i < 3; ++i) stats.addFrame(8.0, true);
+    stats.addFrame(20.0, false);
+    stats.addPoll(0.3);
+    stats.addPoll(0.5);
+    stats.addPoll(0.25);
+    stats.addNewFrame(18.0, 31);
+    stats.addNewFrame(30.0, 62);  // the third poll found nothing newer
+    const auto f = fields(stats.report(2.0));
+    EXPECT_EQ(f.at("frames"), "13");
+    EXPECT_EQ(f.at("frame_p50_ms"), "7.00");
+    EXPECT_EQ(f.at("frame_p99_ms"), "20.00");
+    EXPECT_EQ(f.at("frame_max_ms"), "20.00");
+    EXPECT_EQ(f.at("frame_poll_p50_ms"), "8.00");
+    EXPECT_EQ(f.at("frame_other_p50_ms"), "7.00");
+    EXPECT_EQ(f.at("polls"), "3");
+    EXPECT_EQ(f.at("poll_p50_ms"), "0.300");
+    EXPECT_EQ(f.at("poll_max_ms"), "0.500");
+    EXPECT_EQ(f.at("camera_fps"), "31.0") << "62 frames delivered in 2 s";
+    EXPECT_EQ(f.at("age_p50_ms"), "18.0");
+    EXPECT_EQ(f.at("age_max_ms"), "30.0");
+    EXPECT_EQ(f.size(), 12u);
+}
+
+TEST(FrameStats, EachWindowStartsEmptyAndCountsCameraFramesSinceTheLast) {
+    FrameStats stats;
+    stats.addFrame(5.0, true);
+    stats.addPoll(1.0);
+    stats.addNewFrame(10.0, 150);
+    stats.report(5.0);
+
+    stats.addFrame(6.0, false);
+    stats.addNewFrame(12.0, 188);
+    auto f = fields(stats.report(5.0));
+    EXPECT_EQ(f.at("frames"), "1");
+    EXPECT_EQ(f.at("frame_max_ms"), "6.00");
+    EXPECT_EQ(f.at("camera_fps"), "7.6") << "38 new frames in 5 s";
+    EXPECT_EQ(f.at("frame_poll_p50_ms"), "-") << "no frame polled";
+    EXPECT_EQ(f.at("polls"), "0");
+    EXPECT_EQ(f.at("poll_max_ms"), "-");
+
+    // An outage: polls, but nothing new.
+    stats.addFrame(6.0, true);
+    stats.addPoll(0.1);
+    f = fields(stats.report(5.0));
+    EXPECT_EQ(f.at("camera_fps"), "0.0");
+    EXPECT_EQ(f.at("age_p50_ms"), "-");
+    EXPECT_EQ(f.at("age_max_ms"), "-");
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// The capture thread of a live source, driven by a fake camera under the
+// test's control: the viewer never waits, gets only the newest frame, a
+// failed camera is opened again at the set pace, and the source goes away
+// promptly even while the camera hangs in a grab.
+#include "realcamera/capture/live_source.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+
+#include "tests/realcamera/capture/fake_camera.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Short enough to keep the tests quick; the rules do not depend on the length.
+constexpr LiveTiming kQuick{5ms, 20ms};
+
+class LiveSourceTest : public ::testing::Test {
+  protected:
+    // A capture thread left behind in a grab ends now rather than at the guard.
+    void TearDown() override { m_camera->unblock(); }
+    std::unique_ptr<LiveSource> start(LiveTiming timing = kQuick) {
+        return std::make_unique<LiveSource>(std::make_unique<FakeGrabber>(m_camera), timing);
+    }
+    // Until the capture thread waits in grab number n, all grabs before it done.
+    bool waitForGrab(int n) {
+        return m_camera->waitUntil([this, n] { return m_camera->grabsBegun >= n; });
+    }
+
+    std::shared_ptr<FakeCamera> m_camera = std::make_shared<FakeCamera>();
+    CapturedFrame m_frame;
+};
+
+TEST_F(LiveSourceTest, TakeDoesNotWaitForAGrabAndSaysNothingNewer) {
+    auto source = start();
+    ASSERT_TRUE(waitForGrab(1));  // the thread now sits in a grab that will not return
+    EXPECT_EQ(source->take(m_frame), FrameStatus::NoNewer);
+    EXPECT_EQ(source->take(m_frame), FrameStatus::NoNewer);
+    cv::Mat plain;
+    EXPECT_FALSE(source->read(plain));
+    EXPECT_TRUE(m_frame.image.empty());
+}
+
+TEST_F(LiveSourceTest, OnlyTheNewestFrameIsHandedOverOnce) {
+    auto source = start();
+    const CaptureClock::time_point before = CaptureClock::now();
+    for (int i = 1; i <= 3; ++i) m_camera->push(numberedFrame(i));
+    ASSERT_TRUE(waitForGrab(4));
+    ASSERT_EQ(source->take(m_frame), FrameStatus::New);
+    EXPECT_EQ(frameNumber(m_frame.image), 3) << "frames 1 and 2 were replaced unseen";
+    EXPECT_EQ(m_frame.sequence, 3u);
+    EXPECT_GE(m_frame.arrival, before);
+    EXPECT_LE(m_frame.arrival, CaptureClock::now());
+    EXPECT_EQ(source->take(m_frame), FrameStatus::NoNewer);
+    EXPECT_EQ(frameNumber(m_frame.image), 3) << "nothing newer leaves the frame as it was";
+
+    m_camera->push(numberedFrame(4));
+    ASSERT_TRUE(waitForGrab(5));
+    cv::Mat plain;
+    ASSERT_TRUE(source->read(plain));
+    EXPECT_EQ(frameNumber(plain), 4);
+    EXPECT_FALSE(source->read(plain));
+}
+
+TEST_F(LiveSourceTest, FailedCameraIsOpenedAgainAtThePaceSetAndFramesFollow) {
+    m_camera->opensToFail = 2;
+    auto source = start();
+    m_camera->push(numberedFrame(1));
+    ASSERT_TRUE(waitForGrab(2));
+    ASSERT_EQ(source->take(m_frame), FrameStatus::New);
+
+    m_camera->push(std::nullopt);  // unplugged
+    ASSERT_TRUE(m_camera->waitUntil([this] { return m_camera->opens.size() >= 3; }));
+    {
+        std::lock_guard<std::mutex> lock(m_camera->mutex);
+        EXPECT_EQ(m_camera->closes, 1);
+        // The camera had run, so the first attempt comes at once; the two
+        // that follow a failed open wait the interval each.
+        for (std::size_t i = 1; i < m_camera->opens.size(); ++i) {
+            EXPECT_GE(m_camera->opens[i] - m_camera->opens[i - 1], kQuick.reopenInterval)
+                << "open " << i;
+        }
+    }
+    EXPECT_EQ(source->take(m_frame), FrameStatus::NoNewer);
+
+    m_camera->push(numberedFrame(2));  // plugged in again: the third open worked
+    ASSERT_TRUE(waitForGrab(4));
+    ASSERT_EQ(source->take(m_frame), FrameStatus::New);
+    EXPECT_EQ(frameNumber(m_frame.image), 2);
+    EXPECT_EQ(m_frame.sequence, 2u) << "frames are counted across the reopen";
+}
+
+TEST_F(LiveSourceTest, AnEmptyFrameCountsAsAFailure) {
+    auto source = start();
+    m_camera->push(cv::Mat());
+    ASSERT_TRUE(m_camera->waitUntil([this] { return m_camera->opens.size() >= 1; }));
+    EXPECT_EQ(source->take(m_frame), FrameStatus::NoNewer);
+}
+
+TEST_F(LiveSourceTest, GoesAwayPromptlyWhileTheCameraHangsInAGrab) {
+    auto source = start();
+    ASSERT_TRUE(waitForGrab(1));
+    const auto begin = CaptureClock::now();
+    source.reset();  // the grab would block for FakeCamera::kGuard
+    const auto took = CaptureClock::now() - begin;
+    EXPECT_GE(took, kQuick.stopWait);
+    EXPECT_LT(took, FakeCamera::kGuard / 2) << "the destructor waited for the grab";
+
+    // The thread left behind ends cleanly once its grab returns: it reaches
+    // only what it shares, which the source no longer owns.
+    m_camera->push(numberedFrame(9));
+    EXPECT_TRUE(m_camera->waitUntil([this] { return m_camera->destroyed; }));
+}
+
+TEST_F(LiveSourceTest, StopsAtOnceDuringAnOutage) {
+    m_camera->opensToFail = 1000;
+    auto source = start({1h, 10s});  // the next open would be an hour away
+    m_camera->push(std::nullopt);
+    ASSERT_TRUE(m_camera->waitUntil([this] { return m_camera->closes >= 1; }));
+    const auto begin = CaptureClock::now();
+    source.reset();
+    EXPECT_LT(CaptureClock::now() - begin, 5s);
+    std::lock_guard<std::mutex> lock(m_camera->mutex);
+    EXPECT_TRUE(m_camera->destroyed) << "the thread ended and was joined";
+}
+
+}  // namespace
