@@ -14,4 +14,16 @@ bool isBackground(int bh, int bl, int bs, int h, int l, int s);
 // All three images are CV_8UC3 of the same size.
 void blankBackground(const cv::Mat& backgroundHls, cv::Mat& frame, cv::Mat& hls);
 
+// The snapshot's HLS as three planes, for blankRow.
+struct Planes {
+    cv::Mat h, l, s;  // CV_8UC1 each
+};
+Planes toPlanes(const cv::Mat& hls);
+
+// blankBackground on one row given in planes: where the current pixel (h, l,
+// s) counts as background in front of the snapshot pixel (bh, bl, bs), its H,
+// L and S and its three BGR bytes become 0.
+void blankRow(const uchar* bh, const uchar* bl, const uchar* bs, uchar* h, uchar* l, uchar* s,
+              uchar* bgr, int width);
+
 }  // namespace background

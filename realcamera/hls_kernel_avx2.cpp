@@ -1,5 +1,3 @@
-#include <cfloat>
-
 #include "realcamera/avx2_deinterleave.h"
 #include "realcamera/hls_convert.h"
 
@@ -46,10 +44,12 @@ ANAGLYPH_AVX2_FMA void pixels8(__m256 b, __m256 g, __m256 r, __m256i& h, __m256i
     const __m256 turned = kFma ? _mm256_fmadd_ps(offset, scale, base)
                                : _mm256_add_ps(_mm256_mul_ps(offset, scale), base);
     const __m256 hue = _mm256_mul_ps(turned, half);
-    const __m256 coloured = _mm256_cmp_ps(diff, all(FLT_EPSILON), _CMP_GT_OQ);
-    h = _mm256_cvtps_epi32(_mm256_and_ps(hue, coloured));
+    // OpenCV zeroes H and S where max == min. Here they come out NaN (0 / 0,
+    // 0 * inf), which converts to INT_MIN and packs to 0: the same bytes
+    // without the mask. (A positive difference is at least 1/255.)
+    h = _mm256_cvtps_epi32(hue);
     l = _mm256_cvtps_epi32(_mm256_mul_ps(light, all(255.f)));
-    s = _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_and_ps(sat, coloured), all(255.f)));
+    s = _mm256_cvtps_epi32(_mm256_mul_ps(sat, all(255.f)));
 }
 
 ANAGLYPH_AVX2_FMA __m256 unit(__m128i eightBytes) {

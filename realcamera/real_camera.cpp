@@ -7,6 +7,7 @@
 
 #include "realcamera/background_filter.h"
 #include "realcamera/frame_format.h"
+#include "realcamera/integral_rows.h"
 #include "realcamera/lens_score.h"
 #include "realcamera/lens_search.h"
 
@@ -60,6 +61,7 @@ void RealCamera::processFrame(const cv::Mat& frame) {
     if (!m_background.empty() && m_background.size() != size) {
         m_background.release();
         m_backgroundHls.release();
+        m_backgroundPlanes = {};
         *m_out << "background dropped: frame size changed\n";
     }
     // create() keeps an image of the right size and type as it is, so only the
@@ -69,13 +71,37 @@ void RealCamera::processFrame(const cv::Mat& frame) {
     m_trackRed.create(size, CV_8UC1);
     m_trackCyan.create(size, CV_8UC1);
     m_integral.create(size.height + 1, size.width + 1, CV_32SC1);
+    m_integralCyan.create(size.height + 1, size.width + 1, CV_32SC1);
 
     bgr.copyTo(m_frame);
-    cv::cvtColor(m_frame, m_hls, cv::COLOR_BGR2HLS);
     if (m_trackCyan.step != m_trackRed.step) {
         consistencyFailed("stepTrack==m_trackRed->widthStep/sizeof(uchar)");
     }
-    if (!m_background.empty()) background::blankBackground(m_backgroundHls, m_frame, m_hls);
+    m_hlsCurrent = false;
+    m_scoresPending = false;
+    if (m_background.empty()) return;  // trackGlasses scores m_frame as it is
+    if (lens::FramePass::available()) {
+        // The background test needs the frame in HLS, so the same pass scores
+        // it too; the score images change only in trackGlasses, as before.
+        m_pendingCyan.create(size, CV_8UC1);
+        m_pendingRed.create(size, CV_8UC1);
+        m_scoresPending = m_pass.run(m_frame, &m_backgroundPlanes, m_pendingCyan, m_pendingRed,
+                                     nullptr, nullptr);
+    }
+    if (!m_scoresPending) {
+        cv::cvtColor(m_frame, m_hls, cv::COLOR_BGR2HLS);
+        background::blankBackground(m_backgroundHls, m_frame, m_hls);
+        m_hlsCurrent = true;
+    }
+}
+
+const cv::Mat& RealCamera::hls() {
+    // Blanked pixels are black in m_frame, and black converts to H = L = S = 0.
+    if (!m_hlsCurrent && !m_frame.empty()) {
+        cv::cvtColor(m_frame, m_hls, cv::COLOR_BGR2HLS);
+        m_hlsCurrent = true;
+    }
+    return m_hls;
 }
 
 const cv::Mat* RealCamera::image(int which) {
@@ -104,9 +130,11 @@ void RealCamera::killBackground() {
         *m_out << "background created\n";
         m_frame.copyTo(m_background);
         cv::cvtColor(m_background, m_backgroundHls, cv::COLOR_BGR2HLS);
+        m_backgroundPlanes = background::toPlanes(m_backgroundHls);
     } else {
         m_background.release();
         m_backgroundHls.release();
+        m_backgroundPlanes = {};
     }
 }
 
@@ -115,14 +143,19 @@ void RealCamera::trackGlasses(float& glassesX, float& glassesY, float& glassesW,
                               float& redY, float& redW, float& redH) {
     // Before the first frame there is nothing to score; unchanged outputs
     // read as "no lens found".
-    if (m_hls.empty() || m_trackCyan.empty() || m_trackRed.empty()) return;
+    if (m_frame.empty() || m_trackCyan.empty() || m_trackRed.empty()) return;
     const size_t stepTrack = m_trackCyan.step;
     if (stepTrack != m_trackRed.step) {
         consistencyFailed("stepTrack==m_trackRed->widthStep/sizeof(uchar)");
     }
-    lens::scoreLenses(m_hls, m_trackCyan, m_trackRed);
-    findLens(m_trackCyan, cyanX, cyanY, cyanW, cyanH, 0);
-    findLens(m_trackRed, redX, redY, redW, redH, 0);
+    if (scoreInOnePass()) {
+        foundLens(m_trackCyan, m_integralCyan, cyanX, cyanY, cyanW, cyanH);
+        foundLens(m_trackRed, m_integral, redX, redY, redW, redH);
+    } else {
+        lens::scoreLenses(hls(), m_trackCyan, m_trackRed);
+        findLens(m_trackCyan, cyanX, cyanY, cyanW, cyanH, 0);
+        findLens(m_trackRed, redX, redY, redW, redH, 0);
+    }
     const TrackBox glasses =
         lens::glassesBox({cyanX, cyanY, cyanW, cyanH}, {redX, redY, redW, redH});
     glassesW = glasses.w;
@@ -131,13 +164,42 @@ void RealCamera::trackGlasses(float& glassesX, float& glassesY, float& glassesW,
     glassesY = glasses.y;
 }
 
-void RealCamera::findLens(const cv::Mat& score, float& x, float& y, float& w, float& h,
-                          int firstColumn) {
-    lens::Square square;
-    if (!lens::findBestSquare(score, firstColumn, m_integral, square)) return;
+bool RealCamera::scoreInOnePass() {
+    if (m_scoresPending && m_pendingCyan.size() == m_trackCyan.size() &&
+        m_pendingRed.size() == m_trackRed.size()) {
+        m_pendingCyan.copyTo(m_trackCyan);
+        m_pendingRed.copyTo(m_trackRed);
+        lens::buildIntegral(m_trackCyan, m_integralCyan);
+        lens::buildIntegral(m_trackRed, m_integral);
+        return true;
+    }
+    // Without a snapshot m_frame is scored as it stands; with one it was
+    // blanked already, and black pixels score 0 as blanked HLS pixels do.
+    return m_pass.run(m_frame, nullptr, m_trackCyan, m_trackRed, &m_integralCyan, &m_integral);
+}
+
+namespace {
+
+void writeBox(const lens::Square& square, const cv::Mat& score, float& x, float& y, float& w,
+              float& h) {
     const TrackBox box = lens::toTrackBox(square, score.cols, score.rows);
     x = box.x;
     y = box.y;
     w = box.w;
     h = box.h;
+}
+
+}  // namespace
+
+void RealCamera::findLens(const cv::Mat& score, float& x, float& y, float& w, float& h,
+                          int firstColumn) {
+    lens::Square square;
+    if (lens::findBestSquare(score, firstColumn, m_integral, square))
+        writeBox(square, score, x, y, w, h);
+}
+
+void RealCamera::foundLens(const cv::Mat& score, const cv::Mat& integral, float& x, float& y,
+                           float& w, float& h) {
+    lens::Square square;
+    if (lens::findBestSquareWith(score, integral, 0, square)) writeBox(square, score, x, y, w, h);
 }

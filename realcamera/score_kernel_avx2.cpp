@@ -98,6 +98,24 @@ __attribute__((target("avx2"))) void scoreRow(const uchar* in, uchar* outCyan, u
     scorePlain(in + 3 * x, outCyan + x, outRed + x, width - x);
 }
 
+__attribute__((target("avx2"))) void scorePlanes(const uchar* h, const uchar* l, const uchar* s,
+                                                 uchar* outCyan, uchar* outRed, int width) {
+    constexpr int kLanes = 32;
+    int x = 0;
+    for (; x + kLanes <= width; x += kLanes) {
+        const __m256i hv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(h + x));
+        const __m256i overHue = subs(hv, bytes(180));
+        if (_mm256_testz_si256(overHue, overHue)) {
+            score32(hv, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(l + x)),
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x)), outCyan + x,
+                    outRed + x);
+        } else {
+            scorePlanesPlain(h + x, l + x, s + x, outCyan + x, outRed + x, kLanes);
+        }
+    }
+    scorePlanesPlain(h + x, l + x, s + x, outCyan + x, outRed + x, width - x);
+}
+
 #undef ANAGLYPH_AVX2
 
 }  // namespace
@@ -106,10 +124,20 @@ void scoreRowAvx2(const uchar* hls, uchar* cyan, uchar* red, int width) {
     scoreRow(hls, cyan, red, width);
 }
 
+void scorePlanesAvx2(const uchar* h, const uchar* l, const uchar* s, uchar* cyan, uchar* red,
+                     int width) {
+    scorePlanes(h, l, s, cyan, red, width);
+}
+
 #else
 
 void scoreRowAvx2(const uchar* hls, uchar* cyan, uchar* red, int width) {
     scoreRowBaseline(hls, cyan, red, width);
+}
+
+void scorePlanesAvx2(const uchar* h, const uchar* l, const uchar* s, uchar* cyan, uchar* red,
+                     int width) {
+    scorePlanesBaseline(h, l, s, cyan, red, width);
 }
 
 #endif

@@ -33,5 +33,14 @@ constexpr int kThirdQ16 = 21846;
 void scoreRowBaseline(const uchar* hls, uchar* cyan, uchar* red, int width);
 void scoreRowAvx2(const uchar* hls, uchar* cyan, uchar* red, int width);
 
+// The same from three planes, one byte a pixel each.
+void scorePlanesBaseline(const uchar* h, const uchar* l, const uchar* s, uchar* cyan, uchar* red,
+                         int width);
+void scorePlanesAvx2(const uchar* h, const uchar* l, const uchar* s, uchar* cyan, uchar* red,
+                     int width);
+// One pixel at a time, for the ends of rows and blocks.
+void scorePlanesPlain(const uchar* h, const uchar* l, const uchar* s, uchar* cyan, uchar* red,
+                      int width);
+
 }  // namespace detail
 }  // namespace lens
