@@ -31,8 +31,8 @@ void zeroFirstRow(cv::Mat* integral, const cv::Size& size) {
 
 }  // namespace
 
-bool FramePass::run(cv::Mat& frame, const background::Planes* snapshot, cv::Mat& cyan,
-                    cv::Mat& red, cv::Mat* cyanIntegral, cv::Mat* redIntegral, Kernels kernels) {
+bool FramePass::run(cv::Mat& frame, const background::Planes* snapshot, cv::Mat& cyan, cv::Mat& red,
+                    cv::Mat* cyanIntegral, cv::Mat* redIntegral, Kernels kernels) {
     const hls::Flavour* flavour = hls::libraryFlavour();
     if (!flavour || !fits(frame, snapshot, cyan, red)) return false;
     const int width = frame.cols;

@@ -47,13 +47,14 @@ void integralRowBaseline(const uchar* score, const int* above, int* out, int wid
 }
 
 #ifdef ANAGLYPH_HAVE_AVX2_KERNELS
-__attribute__((target("avx2"))) void integralRowAvx2(const uchar* score, const int* above,
-                                                     int* out, int width) {
+__attribute__((target("avx2"))) void integralRowAvx2(const uchar* score, const int* above, int* out,
+                                                     int width) {
     out[0] = 0;
     int c = 0;
     __m256i carry = _mm256_setzero_si256();
     for (; c + 8 <= width; c += 8) {
-        __m256i v = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(score + c)));
+        __m256i v =
+            _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(score + c)));
         v = _mm256_add_epi32(v, _mm256_slli_si256(v, 4));
         v = _mm256_add_epi32(v, _mm256_slli_si256(v, 8));
         // The high lane also needs the low lane's total.
@@ -88,8 +89,8 @@ void buildIntegral(const cv::Mat& score, cv::Mat& integral, Kernels kernels) {
     int* first = integral.ptr<int>(0);
     for (int c = 0; c <= score.cols; ++c) first[c] = 0;
     for (int r = 0; r < score.rows; ++r) {
-        integralRow(score.ptr<uchar>(r), integral.ptr<int>(r), integral.ptr<int>(r + 1),
-                    score.cols, kernels);
+        integralRow(score.ptr<uchar>(r), integral.ptr<int>(r), integral.ptr<int>(r + 1), score.cols,
+                    kernels);
     }
 }
 

@@ -85,8 +85,8 @@ void RealCamera::processFrame(const cv::Mat& frame) {
         // it too; the score images change only in trackGlasses, as before.
         m_pendingCyan.create(size, CV_8UC1);
         m_pendingRed.create(size, CV_8UC1);
-        m_scoresPending = m_pass.run(m_frame, &m_backgroundPlanes, m_pendingCyan, m_pendingRed,
-                                     nullptr, nullptr);
+        m_scoresPending =
+            m_pass.run(m_frame, &m_backgroundPlanes, m_pendingCyan, m_pendingRed, nullptr, nullptr);
     }
     if (!m_scoresPending) {
         cv::cvtColor(m_frame, m_hls, cv::COLOR_BGR2HLS);

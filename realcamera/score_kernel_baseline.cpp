@@ -112,8 +112,8 @@ inline void score16Narrow(const v_uint8x16& h, const v_uint8x16& l, const v_uint
     cv::v_store(outRed, red);
 }
 
-inline void score16(const v_uint8x16& h, const v_uint8x16& l, const v_uint8x16& s,
-                    uchar* outCyan, uchar* outRed) {
+inline void score16(const v_uint8x16& h, const v_uint8x16& l, const v_uint8x16& s, uchar* outCyan,
+                    uchar* outRed) {
     if (cv::v_check_any(h > bytes(180))) {
         score16Wide(h, l, s, outCyan, outRed);
     } else {

@@ -160,3 +160,16 @@ TEST(SearchAgreement, TheBestRefinedSquareNearTheFarCornerOfTheWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 4096 x 2160 frame of high scores sums past 2^31, so the 32-bit integral
+// entries wrap; the squares' sums stay exact and the square is the plain one.
+TEST(SearchAgreement, AFrameWhoseTotalPassesTwoToThe31) {
+    cv::Mat score(2160, 4096, CV_8UC1, cv::Scalar(250));
+    score(cv::Rect(2900, 1500, 700, 500)) = 255;
+    ASSERT_GT(cv::sum(score)[0], 2147483648.0);
+    EXPECT_EQ(disagreement(score, 0), "");
+}
+
+}  // namespace
