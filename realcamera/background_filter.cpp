@@ -3,22 +3,11 @@
 #include <cstdlib>
 #include <opencv2/core/hal/intrin.hpp>
 
+#include "realcamera/background_rules.h"
+
 namespace background {
-namespace {
 
-constexpr int kGreyMaxS = 20;       // snapshot pixel with hardly any colour
-constexpr int kGreyMarginS = 40;    // how much more colour still counts as that grey
-constexpr int kDarkMaxL = 20;       // snapshot pixel close to black
-constexpr int kDarkMarginL = 50;    // how much lighter still counts as that dark
-constexpr int kBrightMinL = 230;    // snapshot and current pixel both close to white
-constexpr int kColouredMinL = 31;   // clearly coloured snapshot pixel: lightness band ...
-constexpr int kColouredMaxL = 219;  // ... and saturation floor
-constexpr int kColouredMinS = 31;
-constexpr int kColouredMaxDH = 30;  // hue and saturation tolerances against it
-constexpr int kColouredMaxDS = 70;
-constexpr int kUnclearMaxDelta = 50;  // tolerance for both against the in-between pixels
-
-}  // namespace
+using namespace rules;
 
 bool isBackground(int bh, int bl, int bs, int h, int l, int s) {
     if (bs <= kGreyMaxS) return s <= bs + kGreyMarginS;
@@ -102,8 +91,12 @@ inline v_uint8x16 background16(const v_uint8x16& bh, const v_uint8x16& bl, const
 }  // namespace
 
 void blankRow(const uchar* bh, const uchar* bl, const uchar* bs, uchar* h, uchar* l, uchar* s,
-              uchar* bgr, int width) {
+              uchar* bgr, int width, lens::Kernels kernels) {
+    static const bool avx2 = lens::detail::avx2Available();
     int x = 0;
+    if (avx2 && kernels == lens::Kernels::Fastest) {
+        x = detail::blankRowAvx2(bh, bl, bs, h, l, s, bgr, width);
+    }
 #if CV_SIMD128
     constexpr int kLanes = 16;
     for (; x + kLanes <= width; x += kLanes) {

@@ -2,6 +2,8 @@
 
 #include <opencv2/core.hpp>
 
+#include "realcamera/cpu_features.h"
+
 // Background removal: pixels that still look like a snapshot of the empty
 // scene are blanked before the lenses are scored.
 namespace background {
@@ -24,6 +26,13 @@ Planes toPlanes(const cv::Mat& hls);
 // s) counts as background in front of the snapshot pixel (bh, bl, bs), its H,
 // L and S and its three BGR bytes become 0.
 void blankRow(const uchar* bh, const uchar* bl, const uchar* bs, uchar* h, uchar* l, uchar* s,
-              uchar* bgr, int width);
+              uchar* bgr, int width, lens::Kernels kernels = lens::Kernels::Fastest);
+
+namespace detail {
+// blankRow on whole blocks of 32 pixels; returns how many pixels it did.
+// Needs avx2Available().
+int blankRowAvx2(const uchar* bh, const uchar* bl, const uchar* bs, uchar* h, uchar* l, uchar* s,
+                 uchar* bgr, int width);
+}  // namespace detail
 
 }  // namespace background

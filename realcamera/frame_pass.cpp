@@ -50,7 +50,7 @@ bool FramePass::run(cv::Mat& frame, const background::Planes* snapshot, cv::Mat&
         hls::convertRow(bgr, h, l, s, width, *flavour, kernels);
         if (snapshot) {
             background::blankRow(snapshot->h.ptr<uchar>(y), snapshot->l.ptr<uchar>(y),
-                                 snapshot->s.ptr<uchar>(y), h, l, s, bgr, width);
+                                 snapshot->s.ptr<uchar>(y), h, l, s, bgr, width, kernels);
         }
         uchar* cyanRow = cyan.ptr<uchar>(y);
         uchar* redRow = red.ptr<uchar>(y);

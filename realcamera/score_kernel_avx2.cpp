@@ -103,12 +103,20 @@ __attribute__((target("avx2"))) void scorePlanes(const uchar* h, const uchar* l,
     constexpr int kLanes = 32;
     int x = 0;
     for (; x + kLanes <= width; x += kLanes) {
+        const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x));
+        // Most of a room, and all of a blanked background, is too grey for
+        // either gate.
+        const __m256i coloured = subs(sv, bytes(kGateMinS - 1));
+        if (_mm256_testz_si256(coloured, coloured)) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(outCyan + x), _mm256_setzero_si256());
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(outRed + x), _mm256_setzero_si256());
+            continue;
+        }
         const __m256i hv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(h + x));
         const __m256i overHue = subs(hv, bytes(180));
         if (_mm256_testz_si256(overHue, overHue)) {
-            score32(hv, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(l + x)),
-                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x)), outCyan + x,
-                    outRed + x);
+            score32(hv, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(l + x)), sv,
+                    outCyan + x, outRed + x);
         } else {
             scorePlanesPlain(h + x, l + x, s + x, outCyan + x, outRed + x, kLanes);
         }

@@ -147,7 +147,13 @@ void scorePlanesBaseline(const uchar* h, const uchar* l, const uchar* s, uchar* 
 #if CV_SIMD128
     constexpr int kLanes = 16;
     for (; x + kLanes <= width; x += kLanes) {
-        score16(cv::v_load(h + x), cv::v_load(l + x), cv::v_load(s + x), outCyan + x, outRed + x);
+        const v_uint8x16 sv = cv::v_load(s + x);
+        if (!cv::v_check_any(sv > bytes(kGateMinS - 1))) {  // too grey for either gate
+            cv::v_store(outCyan + x, bytes(0));
+            cv::v_store(outRed + x, bytes(0));
+            continue;
+        }
+        score16(cv::v_load(h + x), cv::v_load(l + x), sv, outCyan + x, outRed + x);
     }
 #endif
     scorePlanesPlain(h + x, l + x, s + x, outCyan + x, outRed + x, width - x);

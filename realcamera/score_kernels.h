@@ -23,6 +23,9 @@ constexpr int kRedMaxLowH = 10, kRedMinHighH = 160;
 constexpr int kRedDarkL = 110, kRedBrightL = 140;
 constexpr int kRedHueWeight = 6;  // points per half-degree away from red
 
+// Below this saturation both gates fail.
+constexpr int kGateMinS = kCyanMinS < kRedMinS ? kCyanMinS : kRedMinS;
+
 // 2^16 / 3 rounded up: the high half of x * kThirdQ16 is floor(x / 3) for
 // 0 <= x <= 254, more than the red lightness penalty needs.
 constexpr int kThirdQ16 = 21846;

@@ -37,6 +37,9 @@ Scene randomScene(std::mt19937& rng, int width, int height) {
     Scene scene;
     scene.frame.create(height, width, CV_8UC3);
     cv::randu(scene.frame, 0, 256);
+    // A grey wall: whole blocks too grey for either lens, where the kernels
+    // take their short cuts.
+    scene.frame(cv::Rect(0, 0, width, height / 3)) = cv::Scalar(120, 118, 125);
     cv::rectangle(scene.frame, cv::Rect(width / 5, height / 4, width / 4 + 1, height / 3 + 1),
                   cv::Scalar(230, 220, 30), cv::FILLED);  // cyan
     cv::circle(scene.frame, cv::Point(width * 2 / 3, height / 2), height / 5 + 1,
@@ -166,14 +169,18 @@ TEST(FramePass, BlanksTheBackgroundByTheSameRulesOnEveryRuleBoundary) {
     background::blankBackground(snapshotHls, expectedFrame, expectedHls);
     cv::Mat expectedPlanes[3];
     cv::split(expectedHls, expectedPlanes);
-    for (int y = 0; y < height; ++y) {
-        background::blankRow(planes.h.ptr(y), planes.l.ptr(y), planes.s.ptr(y), now.h.ptr(y),
-                             now.l.ptr(y), now.s.ptr(y), frame.ptr(y), width);
+    for (const lens::Kernels kernels : kernelSets()) {
+        cv::Mat blanked = frame.clone();
+        background::Planes row = {now.h.clone(), now.l.clone(), now.s.clone()};
+        for (int y = 0; y < height; ++y) {
+            background::blankRow(planes.h.ptr(y), planes.l.ptr(y), planes.s.ptr(y), row.h.ptr(y),
+                                 row.l.ptr(y), row.s.ptr(y), blanked.ptr(y), width, kernels);
+        }
+        EXPECT_TRUE(same(blanked, expectedFrame));
+        EXPECT_TRUE(same(row.h, expectedPlanes[0]));
+        EXPECT_TRUE(same(row.l, expectedPlanes[1]));
+        EXPECT_TRUE(same(row.s, expectedPlanes[2]));
     }
-    EXPECT_TRUE(same(frame, expectedFrame));
-    EXPECT_TRUE(same(now.h, expectedPlanes[0]));
-    EXPECT_TRUE(same(now.l, expectedPlanes[1]));
-    EXPECT_TRUE(same(now.s, expectedPlanes[2]));
     // The table really exercises both outcomes.
     const int blanked = cv::countNonZero(expectedFrame.reshape(1).col(0) == 0);
     EXPECT_GT(blanked, height / 10);
