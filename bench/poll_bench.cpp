@@ -99,7 +99,7 @@ void benchSize(int width, int height, std::vector<std::string>& summaries) {
     cv::Mat cyanIntegral, redIntegral, integral;
     cv::Mat roomHls;
     cv::cvtColor(room, roomHls, cv::COLOR_BGR2HLS);
-    const background::Planes snapshot = background::toPlanes(roomHls);
+    const background::Bounds snapshot = background::toBounds(roomHls);
     lens::FramePass pass;
     lens::Square square;
 
@@ -112,7 +112,7 @@ void benchSize(int width, int height, std::vector<std::string>& summaries) {
     withBackground.killBackground();
 
     auto copy = [&] { source.copyTo(frame); };
-    auto onePass = [&](const background::Planes* snap, lens::Kernels kernels) {
+    auto onePass = [&](const background::Bounds* snap, lens::Kernels kernels) {
         copy();
         pass.run(frame, snap, cyan, red, &cyanIntegral, &redIntegral, kernels);
     };

@@ -102,13 +102,13 @@ struct TwoSteps {
 // The pass on its own, with each kernel set, against the two steps.
 void checkPass(const cv::Mat& captured, const cv::Mat* snapshotHls) {
     const TwoSteps expected(captured, snapshotHls);
-    background::Planes planes;
-    if (snapshotHls) planes = background::toPlanes(*snapshotHls);
+    background::Bounds bounds;
+    if (snapshotHls) bounds = background::toBounds(*snapshotHls);
     for (const lens::Kernels kernels : {lens::Kernels::Baseline, lens::Kernels::Fastest}) {
         cv::Mat frame = captured.clone(), cyan(frame.size(), CV_8UC1), red(frame.size(), CV_8UC1);
         cv::Mat cyanIntegral, redIntegral, integral;
         lens::FramePass pass;
-        if (!pass.run(frame, snapshotHls ? &planes : nullptr, cyan, red, &cyanIntegral,
+        if (!pass.run(frame, snapshotHls ? &bounds : nullptr, cyan, red, &cyanIntegral,
                       &redIntegral, kernels)) {
             return;  // this OpenCV's conversion is not reproduced; the tracker keeps to it
         }

@@ -10,15 +10,17 @@ bool FramePass::available() { return hls::libraryFlavour() != nullptr; }
 
 namespace {
 
-bool fits(const cv::Mat& frame, const background::Planes* snapshot, const cv::Mat& cyan,
+bool fits(const cv::Mat& frame, const background::Bounds* snapshot, const cv::Mat& cyan,
           const cv::Mat& red) {
     if (frame.type() != CV_8UC3 || cyan.type() != CV_8UC1 || red.type() != CV_8UC1 ||
         cyan.size() != frame.size() || red.size() != frame.size()) {
         return false;
     }
     if (!snapshot) return true;
-    for (const cv::Mat* plane : {&snapshot->h, &snapshot->l, &snapshot->s}) {
-        if (plane->type() != CV_8UC1 || plane->size() != frame.size()) return false;
+    for (int c = 0; c < 3; ++c) {
+        for (const cv::Mat* plane : {&snapshot->low[c], &snapshot->high[c]}) {
+            if (plane->type() != CV_8UC1 || plane->size() != frame.size()) return false;
+        }
     }
     return true;
 }
@@ -31,7 +33,7 @@ void zeroFirstRow(cv::Mat* integral, const cv::Size& size) {
 
 }  // namespace
 
-bool FramePass::run(cv::Mat& frame, const background::Planes* snapshot, cv::Mat& cyan, cv::Mat& red,
+bool FramePass::run(cv::Mat& frame, const background::Bounds* snapshot, cv::Mat& cyan, cv::Mat& red,
                     cv::Mat* cyanIntegral, cv::Mat* redIntegral, Kernels kernels) {
     const hls::Flavour* flavour = hls::libraryFlavour();
     if (!flavour || !fits(frame, snapshot, cyan, red)) return false;
@@ -49,8 +51,7 @@ bool FramePass::run(cv::Mat& frame, const background::Planes* snapshot, cv::Mat&
         uchar* bgr = frame.ptr<uchar>(y);
         hls::convertRow(bgr, h, l, s, width, *flavour, kernels);
         if (snapshot) {
-            background::blankRow(snapshot->h.ptr<uchar>(y), snapshot->l.ptr<uchar>(y),
-                                 snapshot->s.ptr<uchar>(y), h, l, s, bgr, width, kernels);
+            background::blankRow(*snapshot, y, h, l, s, bgr, width, kernels);
         }
         uchar* cyanRow = cyan.ptr<uchar>(y);
         uchar* redRow = red.ptr<uchar>(y);

@@ -22,7 +22,7 @@ class FramePass {
     // frame: CV_8UC3, blanked in place where it matches a snapshot (none when
     // null). cyan, red: CV_8UC1 of the frame's size. Integrals, when given,
     // are (re-)created as CV_32SC1 (W + 1) x (H + 1).
-    bool run(cv::Mat& frame, const background::Planes* snapshot, cv::Mat& cyan, cv::Mat& red,
+    bool run(cv::Mat& frame, const background::Bounds* snapshot, cv::Mat& cyan, cv::Mat& red,
              cv::Mat* cyanIntegral, cv::Mat* redIntegral, Kernels kernels = Kernels::Fastest);
 
   private:

@@ -61,7 +61,7 @@ void RealCamera::processFrame(const cv::Mat& frame) {
     if (!m_background.empty() && m_background.size() != size) {
         m_background.release();
         m_backgroundHls.release();
-        m_backgroundPlanes = {};
+        m_backgroundBounds = {};
         *m_out << "background dropped: frame size changed\n";
     }
     // create() keeps an image of the right size and type as it is, so only the
@@ -86,7 +86,7 @@ void RealCamera::processFrame(const cv::Mat& frame) {
         m_pendingCyan.create(size, CV_8UC1);
         m_pendingRed.create(size, CV_8UC1);
         m_scoresPending =
-            m_pass.run(m_frame, &m_backgroundPlanes, m_pendingCyan, m_pendingRed, nullptr, nullptr);
+            m_pass.run(m_frame, &m_backgroundBounds, m_pendingCyan, m_pendingRed, nullptr, nullptr);
     }
     if (!m_scoresPending) {
         cv::cvtColor(m_frame, m_hls, cv::COLOR_BGR2HLS);
@@ -130,11 +130,11 @@ void RealCamera::killBackground() {
         *m_out << "background created\n";
         m_frame.copyTo(m_background);
         cv::cvtColor(m_background, m_backgroundHls, cv::COLOR_BGR2HLS);
-        m_backgroundPlanes = background::toPlanes(m_backgroundHls);
+        m_backgroundBounds = background::toBounds(m_backgroundHls);
     } else {
         m_background.release();
         m_backgroundHls.release();
-        m_backgroundPlanes = {};
+        m_backgroundBounds = {};
     }
 }
 

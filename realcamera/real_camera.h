@@ -75,11 +75,11 @@ class RealCamera {
     cv::Mat m_trackCyan;      // CV_8UC1 cyan-lens score
     cv::Mat m_integral;       // CV_32SC1 (w + 1) x (h + 1) integral of a score image
 
-    // The one-pass scoring: the snapshot in planes, the cyan integral beside
+    // The one-pass scoring: the snapshot as bounds, the cyan integral beside
     // m_integral (the red one), and, while a snapshot is held, the scores the
     // frame step's pass made on the way, for trackGlasses to take.
     lens::FramePass m_pass;
-    background::Planes m_backgroundPlanes;
+    background::Bounds m_backgroundBounds;
     cv::Mat m_integralCyan;
     cv::Mat m_pendingCyan, m_pendingRed;
     bool m_scoresPending = false;

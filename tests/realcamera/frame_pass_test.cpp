@@ -88,14 +88,14 @@ Result onePass(const cv::Mat& frame, const cv::Mat* snapshot, lens::Kernels kern
     Result r;
     r.cyan = cyanParent.colRange(1, frame.cols + 1);
     r.red = redParent.colRange(1, frame.cols + 1);
-    background::Planes planes;
+    background::Bounds bounds;
     if (snapshot) {
         cv::Mat snapshotHls;
         cv::cvtColor(*snapshot, snapshotHls, cv::COLOR_BGR2HLS);
-        planes = background::toPlanes(snapshotHls);
+        bounds = background::toBounds(snapshotHls);
     }
     lens::FramePass pass;
-    EXPECT_TRUE(pass.run(view, snapshot ? &planes : nullptr, r.cyan, r.red, &r.cyanIntegral,
+    EXPECT_TRUE(pass.run(view, snapshot ? &bounds : nullptr, r.cyan, r.red, &r.cyanIntegral,
                          &r.redIntegral, kernels));
     r.frame = view.clone();
     // Nothing outside the views was written.
@@ -151,7 +151,7 @@ TEST(FramePass, BlanksTheBackgroundByTheSameRulesOnEveryRuleBoundary) {
             for (const int l : edges) {
                 for (const int s : edges) {
                     const int bh = hue(rng);
-                    const int h = std::clamp(bh + (l + s) % 61 - 30, 0, 180);
+                    const int h = std::clamp(bh + (l + s) % 101 - 50, 0, 180);
                     snapshot.emplace_back(bh, bl, bs);
                     current.emplace_back(h, l, s);
                 }
@@ -162,8 +162,7 @@ TEST(FramePass, BlanksTheBackgroundByTheSameRulesOnEveryRuleBoundary) {
     const int height = static_cast<int>(snapshot.size()) / width;
     const cv::Mat snapshotHls(height, width, CV_8UC3, snapshot.data());
     const cv::Mat currentHls(height, width, CV_8UC3, current.data());
-    const background::Planes planes = background::toPlanes(snapshotHls);
-    background::Planes now = background::toPlanes(currentHls);
+    const background::Bounds bounds = background::toBounds(snapshotHls);
     cv::Mat frame(height, width, CV_8UC3, cv::Scalar(1, 2, 3));
     cv::Mat expectedFrame = frame.clone(), expectedHls = currentHls.clone();
     background::blankBackground(snapshotHls, expectedFrame, expectedHls);
@@ -171,15 +170,14 @@ TEST(FramePass, BlanksTheBackgroundByTheSameRulesOnEveryRuleBoundary) {
     cv::split(expectedHls, expectedPlanes);
     for (const lens::Kernels kernels : kernelSets()) {
         cv::Mat blanked = frame.clone();
-        background::Planes row = {now.h.clone(), now.l.clone(), now.s.clone()};
+        cv::Mat row[3];
+        cv::split(currentHls, row);
         for (int y = 0; y < height; ++y) {
-            background::blankRow(planes.h.ptr(y), planes.l.ptr(y), planes.s.ptr(y), row.h.ptr(y),
-                                 row.l.ptr(y), row.s.ptr(y), blanked.ptr(y), width, kernels);
+            background::blankRow(bounds, y, row[0].ptr(y), row[1].ptr(y), row[2].ptr(y),
+                                 blanked.ptr(y), width, kernels);
         }
         EXPECT_TRUE(same(blanked, expectedFrame));
-        EXPECT_TRUE(same(row.h, expectedPlanes[0]));
-        EXPECT_TRUE(same(row.l, expectedPlanes[1]));
-        EXPECT_TRUE(same(row.s, expectedPlanes[2]));
+        for (int c = 0; c < 3; ++c) EXPECT_TRUE(same(row[c], expectedPlanes[c])) << "channel " << c;
     }
     // The table really exercises both outcomes.
     const int blanked = cv::countNonZero(expectedFrame.reshape(1).col(0) == 0);
