@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <opencv2/imgproc.hpp>
+#include <utility>
 
 #include "realcamera/background_filter.h"
 #include "realcamera/frame_format.h"
@@ -79,14 +80,16 @@ void RealCamera::processFrame(const cv::Mat& frame) {
     }
     m_hlsCurrent = false;
     m_scoresPending = false;
+    m_integralsPending = false;
     if (m_background.empty()) return;  // trackGlasses scores m_frame as it is
     if (lens::FramePass::available()) {
         // The background test needs the frame in HLS, so the same pass scores
         // it too; the score images change only in trackGlasses, as before.
         m_pendingCyan.create(size, CV_8UC1);
         m_pendingRed.create(size, CV_8UC1);
-        m_scoresPending =
-            m_pass.run(m_frame, &m_backgroundBounds, m_pendingCyan, m_pendingRed, nullptr, nullptr);
+        m_scoresPending = m_pass.run(m_frame, &m_backgroundBounds, m_pendingCyan, m_pendingRed,
+                                     &m_integralCyan, &m_integral);
+        m_integralsPending = m_scoresPending;
     }
     if (!m_scoresPending) {
         cv::cvtColor(m_frame, m_hls, cv::COLOR_BGR2HLS);
@@ -165,12 +168,18 @@ void RealCamera::trackGlasses(float& glassesX, float& glassesY, float& glassesW,
 }
 
 bool RealCamera::scoreInOnePass() {
-    if (m_scoresPending && m_pendingCyan.size() == m_trackCyan.size() &&
-        m_pendingRed.size() == m_trackRed.size()) {
-        m_pendingCyan.copyTo(m_trackCyan);
-        m_pendingRed.copyTo(m_trackRed);
-        lens::buildIntegral(m_trackCyan, m_integralCyan);
-        lens::buildIntegral(m_trackRed, m_integral);
+    if (m_scoresPending) {
+        // The score buffers trade places instead of being copied; the pass
+        // left the integrals in place too, unless findLens has reused
+        // m_integral since. A second trackGlasses on the frame scores anew.
+        std::swap(m_pendingCyan, m_trackCyan);
+        std::swap(m_pendingRed, m_trackRed);
+        m_scoresPending = false;
+        if (!m_integralsPending) {
+            lens::buildIntegral(m_trackCyan, m_integralCyan);
+            lens::buildIntegral(m_trackRed, m_integral);
+        }
+        m_integralsPending = false;
         return true;
     }
     // Without a snapshot m_frame is scored as it stands; with one it was
@@ -193,6 +202,7 @@ void writeBox(const lens::Square& square, const cv::Mat& score, float& x, float&
 
 void RealCamera::findLens(const cv::Mat& score, float& x, float& y, float& w, float& h,
                           int firstColumn) {
+    m_integralsPending = false;
     lens::Square square;
     if (lens::findBestSquare(score, firstColumn, m_integral, square))
         writeBox(square, score, x, y, w, h);

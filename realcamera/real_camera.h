@@ -77,12 +77,14 @@ class RealCamera {
 
     // The one-pass scoring: the snapshot as bounds, the cyan integral beside
     // m_integral (the red one), and, while a snapshot is held, the scores the
-    // frame step's pass made on the way, for trackGlasses to take.
+    // frame step's pass made on the way, for trackGlasses to take, with the
+    // integrals it left in place.
     lens::FramePass m_pass;
     background::Bounds m_backgroundBounds;
     cv::Mat m_integralCyan;
     cv::Mat m_pendingCyan, m_pendingRed;
     bool m_scoresPending = false;
+    bool m_integralsPending = false;
     bool m_hlsCurrent = false;
 
     // So that a camera outage, or a frame type the tracker cannot read, is
