@@ -1,11 +1,21 @@
-// Program entry: the GLUT window, the callbacks and the context menu. Every
-// callback only forwards to the one global App.
+// Program entry: the command line, the GLUT window, the callbacks and the
+// context menu. Every callback only forwards to the one global App.
+//
+// Order of start-up: GLUT's own X options are set aside, the rest is checked
+// (help, version and errors end here, exit 0 or 2), the model file is loaded
+// (a bad one ends here, exit 1), and only then does glutInit get the X
+// options and open the display. So `anaglyph --help` and a wrong option need
+// no X server, and no window flashes up for a file that cannot be shown.
 #include <GL/freeglut.h>
 
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "app/app.h"
+#include "app/command_line.h"
 #include "app/input_rules.h"
+#include "model/model_loader.h"
 
 namespace {
 
@@ -43,9 +53,11 @@ int createMenu(void (*callback)(int), std::initializer_list<MenuEntry> entries) 
     return id;
 }
 
-void buildMenus() {
+// modelLabel: the loaded file's entry under "Model Type"; empty when none was loaded.
+void buildMenus(const std::string& modelLabel) {
     const int drawMode = createMenu(onDrawModeMenu, {{"Wireframe", 0}, {"Solid", 1}});
     const int model = createMenu(onModelMenu, {{"Teapot", 0}, {"Box", 1}, {"Table", 2}});
+    if (!modelLabel.empty()) glutAddMenuEntry(modelLabel.c_str(), kLoadedModel);
     const int eyeFilter =
         createMenu(onEyeFilterMenu, {{"Red/Green", 0}, {"Red/Cyan", 1}, {"Full Color/No 3D", 2}});
     const int cameraOutput = createMenu(
@@ -64,15 +76,39 @@ void buildMenus() {
     glutAddMenuEntry("Toggle centered Projection", 2);
     glutAddMenuEntry("Kill Background", 3);
     glutAddMenuEntry("Calibrate Position", 4);
+    glutAddMenuEntry("Toggle smooth head motion", 5);
     glutAttachMenu(GLUT_RIGHT_BUTTON);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+    const CommandLine command =
+        parseCommandLine({argv, argv + argc}, viewerOptionsFromEnvironment());
+    if (command.exitNow) {
+        std::cout << command.out;
+        std::cerr << command.err;
+        return command.exitCode;
+    }
+    const ViewerOptions& options = command.options;
+    if (!options.modelFile.empty()) {
+        MeshResult loaded = loadModelFile(options.modelFile);
+        if (!loaded.ok()) {
+            std::cerr << modelLoadMessage(options.modelFile, loaded.error) << "\n";
+            return 1;
+        }
+        theApp.m_modelMesh = std::move(loaded.mesh);
+    }
+
+    std::vector<char*> glutArgv{argv[0]};
+    for (const std::string& arg : command.glutArgs)
+        glutArgv.push_back(const_cast<char*>(arg.c_str()));
+    int glutArgc = static_cast<int>(glutArgv.size());
+    glutArgv.push_back(nullptr);
+    // The size first: glutInit then lets a -geometry on the command line override it.
     glutInitWindowSize(kWindowWidth, kWindowHeight);
+    glutInit(&glutArgc, glutArgv.data());
+    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
     glutCreateWindow("OpenGL - Anaglyph");
 
     glutDisplayFunc(onDisplay);
@@ -81,8 +117,9 @@ int main(int argc, char** argv) {
     glutIdleFunc(onIdle);
     glutMouseFunc(onMouse);
     glutMotionFunc(onMotion);
-    buildMenus();
+    buildMenus(options.modelFile.empty() ? "" : modelMenuLabel(options.modelFile));
 
+    theApp.m_options = options;
     theApp.init();
     std::cout << "Usage\n"
               << "Right mouse button opens context menu for some settings.\n"

@@ -22,9 +22,10 @@ Vec3 offset_of(const TrackBox& tracked, const TrackBox& calibrated) {
 }  // namespace
 
 void App::draw_anaglyph_passes(Vec3 up, Vec3 side) {
-    const Vec3 glasses = offset_of(m_glasses, m_calibGlasses);
-    const Vec3 redLens = offset_of(m_red, m_calibRed);
-    const Vec3 cyanLens = offset_of(m_cyan, m_calibCyan);
+    const smoothing::HeadBoxes head = head_boxes();
+    const Vec3 glasses = offset_of(head.glasses, m_calibGlasses);
+    const Vec3 redLens = offset_of(head.red, m_calibRed);
+    const Vec3 cyanLens = offset_of(head.cyan, m_calibCyan);
     GLfloat skew[16];
 
     // Left eye into red.

@@ -6,10 +6,14 @@
 #include <iosfwd>
 
 #include "app/frame_clock.h"
+#include "app/viewer_options.h"
 #include "camera/camera.h"
 #include "camera/vec3.h"
+#include "model/mesh_buffers.h"
+#include "model/model_mesh.h"
 #include "realcamera/real_camera.h"
 #include "realcamera/track_box.h"
+#include "smoothing/head_smoother.h"
 
 // The application: one global instance owns the virtual camera, the tracker,
 // every setting and all per-frame state. Its constructor touches neither GL,
@@ -20,7 +24,7 @@ class App {
     virtual ~App();
 
     // --- start-up, window and GL context -------------------------------------
-    void init();  // setup_gl, then the webcam (device 0)
+    void init();  // setup_gl, then the capture that m_options names (the webcam, device 0)
     void setup_gl();
     void resize(int width, int height);
 
@@ -60,6 +64,9 @@ class App {
     std::ostream* m_out;
     std::ostream* m_err;
 
+    // What the viewer was started with; main sets it before init().
+    ViewerOptions m_options;
+
     Camera m_camera;
     RealCamera m_realCamera;
     int m_buttons = 0;  // bit n set while GLUT button n is held
@@ -92,4 +99,27 @@ class App {
     TrackBox m_calibCyan{0.5f, 0.5f, 0.1f, 0.1f};
     TrackBox m_calibRed{0.5f, 0.5f, 0.1f, 0.1f};
     TrackBox m_calibGlasses{0.5f, 0.5f, 0.1f, 0.1f};
+
+    // --- smooth head motion ----------------------------------------------------
+    // Off, the passes use the tracked boxes as the poll left them; on, they use
+    // the smoother's applied boxes, filtered at each poll and eased every frame.
+    bool m_smooth = false;
+    smoothing::HeadSmoother m_headSmoother;
+    void set_smooth(bool on);
+    void toggle_smooth() { set_smooth(!m_smooth); }
+    void on_boxes_tracked(Millis now);        // right after the tracker wrote the boxes
+    void ease_head_boxes(float dt);           // once per drawn frame, before the passes
+    smoothing::HeadBoxes head_boxes() const;  // the boxes that move and skew the eyes
+
+    // --- command-line start values, a model file, full screen -----------------
+    // The model, eye filter and draw mode m_options starts with, through the
+    // menus' setters; full screen when asked. The last step of init().
+    void apply_start_options();
+    // Moves m_modelMesh into GPU buffers (needs the GL context); false when GL
+    // could not take it. init() calls it when main has set a mesh.
+    bool upload_model();
+    void draw_loaded_model();
+    void toggle_fullscreen();
+    ModelMesh m_modelMesh;       // a model file's arrays, from main until uploaded
+    MeshBuffers m_modelBuffers;  // "Model Type" value kLoadedModel draws these
 };

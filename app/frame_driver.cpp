@@ -17,6 +17,7 @@ void App::display() {
 void App::draw_frame(Millis now) {
     const float dt = begin_frame(now, m_lastTime, m_frames, m_nextFpsTime, *m_out);
     poll_tracker(now);
+    ease_head_boxes(dt);
     m_angle = advance_angle(m_angle, dt, m_animate);
 
     // The passes change the colour mask; popping this puts every channel back.

@@ -1,4 +1,8 @@
+#include <GL/freeglut.h>
 #include <GL/glu.h>
+
+#include <opencv2/core/utils/logger.hpp>
+#include <ostream>
 
 #include "app/app.h"
 #include "app/gl_error.h"
@@ -14,7 +18,29 @@ constexpr double kFarPlane = 500.0;
 
 void App::init() {
     setup_gl();
-    m_realCamera.initCapture(kWebcamDevice);
+    set_smooth(m_options.smooth);
+    if (!m_modelMesh.indices.empty() && !upload_model()) {
+        *m_err << "Cannot load model " << m_options.modelFile
+               << ": the graphics driver could not take its triangles\n";
+    }
+    // OpenCV's back ends warn at length about every camera they fail to open;
+    // the viewer says it in one line of its own.
+    if (!m_options.debug) cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_ERROR);
+    m_realCamera.initCapture(kWebcamDevice, m_options.capture);
+    apply_start_options();
+}
+
+void App::apply_start_options() {
+    set_model(m_options.model);
+    set_eye_filter(m_options.eyeFilter);
+    set_draw_mode(m_options.drawMode);
+    if (m_options.fullscreen) glutFullScreen();
+}
+
+bool App::upload_model() {
+    const bool uploaded = m_modelBuffers.upload(m_modelMesh);
+    m_modelMesh = ModelMesh{};  // the GPU holds it now; a large model need not stay twice
+    return uploaded;
 }
 
 void App::setup_gl() {

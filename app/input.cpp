@@ -1,6 +1,6 @@
 // Input: mouse, keys and the menus. Only App fields change here, except the two
 // settings that are GL state, which are applied at once.
-#include <GL/gl.h>
+#include <GL/freeglut.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,11 +17,20 @@ enum MainMenuEntry : unsigned {
     kToggleCentered = 2,
     kKillBackground = 3,
     kCalibrate = 4,
+    kToggleSmooth = 5,
 };
 
 }  // namespace
 
 void App::keyboard(unsigned char key, int, int) {
+    if (input_rules::isCalibrateKey(key)) {
+        calibrate();
+        return;
+    }
+    if (input_rules::isFullScreenKey(key)) {
+        toggle_fullscreen();
+        return;
+    }
     if (!input_rules::isQuitKey(key)) return;
     // Flushed here rather than left to the static destructors: whatever reads
     // a pipe or file of the output must get every line before the exit.
@@ -65,6 +74,9 @@ void App::menu(int value) {
         case kCalibrate:
             calibrate();
             break;
+        case kToggleSmooth:
+            toggle_smooth();
+            break;
         default:
             break;
     }
@@ -81,12 +93,23 @@ void App::toggle_lighting() {
     }
 }
 
+// GLUT then reshapes the window: App::resize follows with the viewport, the
+// aspect ratio and, through the viewport, the camera panel. An App driven
+// without a GLUT window (as the unit tests drive it) has nothing to toggle.
+void App::toggle_fullscreen() {
+    if (glutGet(GLUT_INIT_STATE) != 0 && glutGetWindow() != 0) glutFullScreenToggle();
+}
+
 void App::toggle_centered() { m_centered = !m_centered; }
 
 void App::calibrate() {
-    m_calibCyan = m_cyan;
-    m_calibRed = m_red;
-    m_calibGlasses = m_glasses;
+    // Smoothing on, the rest is the filtered boxes, applied at once: no easing
+    // across a calibration, the offsets are zero on the next frame.
+    if (m_smooth) m_headSmoother.settle();
+    const smoothing::HeadBoxes rest = head_boxes();
+    m_calibCyan = rest.cyan;
+    m_calibRed = rest.red;
+    m_calibGlasses = rest.glasses;
 }
 
 void App::set_model(int value) { m_model = value; }

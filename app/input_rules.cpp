@@ -51,4 +51,8 @@ CameraOutput cameraOutputFromMenu(int value) { return {(value & 1) != 0, (value 
 
 bool isQuitKey(unsigned char key) { return key == 'q' || key == kEscapeKey; }
 
+bool isCalibrateKey(unsigned char key) { return key == 'c'; }
+
+bool isFullScreenKey(unsigned char key) { return key == 'f'; }
+
 }  // namespace input_rules

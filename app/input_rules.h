@@ -46,4 +46,10 @@ CameraOutput cameraOutputFromMenu(int value);
 // 'q' and Escape end the viewer.
 bool isQuitKey(unsigned char key);
 
+// 'c' takes the head's position as the rest, as "Calibrate Position" does.
+bool isCalibrateKey(unsigned char key);
+
+// 'f' switches between full screen and the window.
+bool isFullScreenKey(unsigned char key);
+
 }  // namespace input_rules

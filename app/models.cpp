@@ -50,6 +50,13 @@ void App::draw_model() {
         case 2:
             draw_table();
             break;
+        case kLoadedModel:
+            if (m_modelBuffers.ready()) {
+                draw_loaded_model();
+            } else {
+                draw_teapot();  // no file was loaded: as any other unknown value
+            }
+            break;
         default:
             draw_teapot();
             break;
@@ -93,3 +100,5 @@ void App::draw_table() {
 }
 
 void App::draw_teapot() { glutSolidTeapot(kTeapotSize); }
+
+void App::draw_loaded_model() { m_modelBuffers.draw(); }

@@ -33,6 +33,7 @@ void App::poll_tracker(Millis now) {
     m_realCamera.nextFrame();
     m_realCamera.trackGlasses(m_glasses.x, m_glasses.y, m_glasses.w, m_glasses.h, m_cyan.x,
                               m_cyan.y, m_cyan.w, m_cyan.h, m_red.x, m_red.y, m_red.w, m_red.h);
+    on_boxes_tracked(now);
     m_nextCameraTime = now + kCameraPollInterval;
 
     if (!textureShown) {

@@ -21,3 +21,9 @@ foreach(source IN LISTS FUZZ_SOURCES)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer ${ANAGLYPH_FUZZ_FLAGS})
     target_link_libraries(${name} PRIVATE anaglyph_tracker)
 endforeach()
+
+# The model fuzzer: the pure step after Assimp, instrumented the same way.
+if(TARGET model_fuzz)
+    target_compile_options(anaglyph_mesh PRIVATE -fsanitize=fuzzer-no-link ${ANAGLYPH_FUZZ_FLAGS})
+    target_link_libraries(model_fuzz PRIVATE anaglyph_mesh)
+endif()

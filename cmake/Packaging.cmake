@@ -26,9 +26,10 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Anaglyph developers <anaglyph@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "head-coupled red/cyan stereo viewer")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Shows a teapot, a box or a table in red/green or red/cyan anaglyph stereo\n\
-and couples the view to the viewer's head: a webcam finds the red and the\n\
-cyan lens of the viewer's glasses ten times a second.")
+    "Shows a teapot, a box, a table or a model file (OBJ, STL, PLY, glTF and\n\
+more) in red/green or red/cyan anaglyph stereo and couples the view to the\n\
+viewer's head: a webcam finds the red and the cyan lens of the viewer's\n\
+glasses ten times a second.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -42,6 +43,7 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${CPACK_PACKAGE_CONTACT})
 set(ANAGLYPH_DEBIAN_DEPENDS
     libglut3.12 libglu1-mesa libgl1 libgl1-mesa-dri
     libopencv-core406 libopencv-imgproc406 libopencv-videoio406 libopencv-imgcodecs406
+    libassimp5
     libstdc++6 libgcc-s1 libc6)
 string(REPLACE ";" ", " CPACK_DEBIAN_PACKAGE_DEPENDS "${ANAGLYPH_DEBIAN_DEPENDS}")
 include(CPack)

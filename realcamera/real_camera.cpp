@@ -146,18 +146,19 @@ void RealCamera::trackGlasses(float& glassesX, float& glassesY, float& glassesW,
                               float& redY, float& redW, float& redH) {
     // Before the first frame there is nothing to score; unchanged outputs
     // read as "no lens found".
+    m_cyanFound = m_redFound = false;
     if (m_frame.empty() || m_trackCyan.empty() || m_trackRed.empty()) return;
     const size_t stepTrack = m_trackCyan.step;
     if (stepTrack != m_trackRed.step) {
         consistencyFailed("stepTrack==m_trackRed->widthStep/sizeof(uchar)");
     }
     if (scoreInOnePass()) {
-        foundLens(m_trackCyan, m_integralCyan, cyanX, cyanY, cyanW, cyanH);
-        foundLens(m_trackRed, m_integral, redX, redY, redW, redH);
+        m_cyanFound = foundLens(m_trackCyan, m_integralCyan, cyanX, cyanY, cyanW, cyanH);
+        m_redFound = foundLens(m_trackRed, m_integral, redX, redY, redW, redH);
     } else {
         lens::scoreLenses(hls(), m_trackCyan, m_trackRed);
-        findLens(m_trackCyan, cyanX, cyanY, cyanW, cyanH, 0);
-        findLens(m_trackRed, redX, redY, redW, redH, 0);
+        m_cyanFound = findLens(m_trackCyan, cyanX, cyanY, cyanW, cyanH, 0);
+        m_redFound = findLens(m_trackRed, redX, redY, redW, redH, 0);
     }
     const TrackBox glasses =
         lens::glassesBox({cyanX, cyanY, cyanW, cyanH}, {redX, redY, redW, redH});
@@ -200,16 +201,19 @@ void writeBox(const lens::Square& square, const cv::Mat& score, float& x, float&
 
 }  // namespace
 
-void RealCamera::findLens(const cv::Mat& score, float& x, float& y, float& w, float& h,
+bool RealCamera::findLens(const cv::Mat& score, float& x, float& y, float& w, float& h,
                           int firstColumn) {
     m_integralsPending = false;
     lens::Square square;
-    if (lens::findBestSquare(score, firstColumn, m_integral, square))
-        writeBox(square, score, x, y, w, h);
+    if (!lens::findBestSquare(score, firstColumn, m_integral, square)) return false;
+    writeBox(square, score, x, y, w, h);
+    return true;
 }
 
-void RealCamera::foundLens(const cv::Mat& score, const cv::Mat& integral, float& x, float& y,
+bool RealCamera::foundLens(const cv::Mat& score, const cv::Mat& integral, float& x, float& y,
                            float& w, float& h) {
     lens::Square square;
-    if (lens::findBestSquareWith(score, integral, 0, square)) writeBox(square, score, x, y, w, h);
+    if (!lens::findBestSquareWith(score, integral, 0, square)) return false;
+    writeBox(square, score, x, y, w, h);
+    return true;
 }

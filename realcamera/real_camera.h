@@ -9,6 +9,8 @@
 #include "realcamera/frame_pass.h"
 #include "realcamera/frame_source.h"
 
+struct CaptureSettings;
+
 // The glasses tracker: owns the frame source and every image the tracking
 // works on. Images are empty cv::Mat until the first frame arrives; callers of
 // image() only borrow them.
@@ -17,10 +19,13 @@ class RealCamera {
     RealCamera();
     ~RealCamera();
 
-    // Opens the capture: device index `device`, unless ANAGLYPH_CAPTURE names
-    // another device index, a video file or an image sequence. Writes
+    // Opens the capture: device index `device`, unless settings.location names
+    // another device index, a video file or an image sequence, and records it
+    // when settings.recordFolder is set. Writes
     // "Could not initialize capturing...\n" to standard error when that fails.
     // (Defined in the capture library, which links videoio.)
+    void initCapture(int device, const CaptureSettings& settings);
+    // The same with the settings of the environment (ANAGLYPH_CAPTURE and friends).
     void initCapture(int device);
 
     // Hands the tracker a frame source directly (tests, replays); null = none.
@@ -48,14 +53,19 @@ class RealCamera {
                       float& redY, float& redW, float& redH);
 
     // The best square of one score image, as a box normalised to its size; the
-    // four outputs are written only when a lens is found.
-    void findLens(const cv::Mat& score, float& x, float& y, float& w, float& h, int firstColumn);
+    // four outputs are written only when a lens is found, and then it returns true.
+    bool findLens(const cv::Mat& score, float& x, float& y, float& w, float& h, int firstColumn);
+
+    // Whether the last trackGlasses found each lens: a lens found where it was
+    // before leaves its box as unchanged as one not found at all.
+    bool m_cyanFound = false;
+    bool m_redFound = false;
 
     // The scores of m_frame and their integrals in one pass (or the pass's
     // scores taken over from the frame step); false where the pass cannot
     // reproduce cv::cvtColor. The lens search over such an integral.
     bool scoreInOnePass();
-    void foundLens(const cv::Mat& score, const cv::Mat& integral, float& x, float& y, float& w,
+    bool foundLens(const cv::Mat& score, const cv::Mat& integral, float& x, float& y, float& w,
                    float& h);
 
     // m_frame in HLS, background pixels 0, converted when first asked for

@@ -12,6 +12,8 @@ BUILD_PACKAGES=(
     g++ cmake make
     freeglut3-dev libglu1-mesa-dev libgl1-mesa-dev libgl1-mesa-dri
     libopencv-core-dev libopencv-imgproc-dev libopencv-videoio-dev libopencv-imgcodecs-dev
+    # model files and the command line
+    libassimp-dev libcli11-dev
 )
 # What the tests need on top: GoogleTest, a virtual X server and the X tools
 # the end-to-end tests drive the window with.
@@ -20,6 +22,8 @@ TEST_PACKAGES=(libgtest-dev libx11-dev xvfb xauth x11-utils xdotool
     binutils libxml2-utils groff-base
     # the fuzz build: clang with its libFuzzer and sanitizer runtimes
     clang libclang-rt-14-dev)
+# What scripts/plot_smoothing needs to draw the smoothing figure (not the tests).
+PLOT_PACKAGES=(gnuplot-nox)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then
@@ -69,4 +73,5 @@ build_fuzz() {
             -DANAGLYPH_BUILD_TESTS=OFF -DANAGLYPH_BUILD_BENCH=OFF
     fi
     cmake --build "$FUZZ_BUILD_DIR" -j "$(nproc)" --target tracker_fuzz
+    cmake --build "$FUZZ_BUILD_DIR" -j "$(nproc)" --target model_fuzz
 }

@@ -15,6 +15,7 @@
 //   --angle DEGREES                 animation angle of the model (default 30)
 //   --tilt DEGREES                  view rotation about x, as a vertical drag gives (default 15)
 //   --frames N                      frames drawn, 16 ms apart, before the capture (default 3)
+//   --file PATH                     a model file (OBJ, STL, PLY, glTF...) drawn in place of --model
 //
 // It opens an ordinary GLUT window of the viewer's size; run it under xvfb-run
 // to keep it off the screen. The view is read from the back buffer before any swap.
@@ -31,6 +32,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "model/model_loader.h"
 
 namespace {
 
@@ -51,13 +53,14 @@ struct Options {
     float angle = 30.0f;
     float tilt = 15.0f;
     int frames = 3;
+    std::string file;
 };
 
 int usage(const char* why) {
     std::fprintf(stderr,
                  "screenshot: %s\nusage: screenshot OUTPUT.png [--model teapot|box|table] "
                  "[--filter red-green|red-cyan|full] [--draw wireframe|solid] [--panel on|off] "
-                 "[--lighting on|off] [--angle DEG] [--tilt DEG] [--frames N]\n",
+                 "[--lighting on|off] [--angle DEG] [--tilt DEG] [--frames N] [--file MODEL]\n",
                  why);
     return 2;
 }
@@ -105,6 +108,8 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
             ok = parseNumber(value, o.angle);
         } else if (arg == "--tilt") {
             ok = parseNumber(value, o.tilt);
+        } else if (arg == "--file") {
+            o.file = value;
         } else if (arg == "--frames") {
             ok = parseNumber(value, number) && number >= 1;
             o.frames = static_cast<int>(number);
@@ -184,6 +189,16 @@ int main(int argc, char** argv) {
     app.resize(kWidth, kHeight);
 
     app.m_model = options.model;
+    if (!options.file.empty()) {
+        MeshResult loaded = loadModelFile(options.file);
+        if (!loaded.ok()) {
+            std::fprintf(stderr, "%s\n", modelLoadMessage(options.file, loaded.error).c_str());
+            return 1;
+        }
+        app.m_modelMesh = std::move(loaded.mesh);
+        app.upload_model();
+        app.m_model = kLoadedModel;
+    }
     app.m_eyeFilter = options.filter;
     app.m_polygonMode = options.polygonMode;
     glPolygonMode(GL_FRONT_AND_BACK, options.polygonMode);

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <opencv2/videoio.hpp>
 
@@ -105,11 +104,6 @@ std::unique_ptr<FrameSource> openReplay(const std::string& location, bool loop) 
     return std::make_unique<ReplaySource>(std::move(capture), location, loop, first.clone());
 }
 
-bool envFlag(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr && std::strcmp(value, "1") == 0;
-}
-
 }  // namespace
 
 std::unique_ptr<FrameSource> openCaptureLocation(const std::string& location,
@@ -122,10 +116,14 @@ std::unique_ptr<FrameSource> openCaptureLocation(const std::string& location) {
     return openCaptureLocation(location, CaptureOptions{});
 }
 
-std::unique_ptr<FrameSource> openCaptureSource(int device) {
+std::unique_ptr<FrameSource> openCaptureSource(int device, const CaptureSettings& settings) {
     CaptureOptions options;
-    options.loop = envFlag("ANAGLYPH_CAPTURE_LOOP");
-    const char* location = std::getenv("ANAGLYPH_CAPTURE");
-    if (location != nullptr && *location != '\0') return openCaptureLocation(location, options);
-    return openCaptureLocation(std::to_string(device), options);
+    options.loop = settings.loop;
+    const std::string location =
+        settings.location.empty() ? std::to_string(device) : settings.location;
+    return openCaptureLocation(location, options);
+}
+
+std::unique_ptr<FrameSource> openCaptureSource(int device) {
+    return openCaptureSource(device, captureSettingsFromEnvironment());
 }

@@ -4,12 +4,17 @@
 #include <memory>
 #include <string>
 
+#include "realcamera/capture/capture_settings.h"
 #include "realcamera/frame_source.h"
 
 // Opens the frame source the viewer reads: the webcam with index `device`,
-// unless ANAGLYPH_CAPTURE says otherwise (a device index, a video file, or an
+// unless settings.location says otherwise (a device index, a video file, or an
 // image sequence such as recording/frame%04d.png). Null when nothing opens.
-// ANAGLYPH_CAPTURE_LOOP=1 replays a file or sequence from the start at its end.
+// settings.loop replays a file or sequence from the start at its end; the
+// recording folder is not applied here (see recordFrames).
+std::unique_ptr<FrameSource> openCaptureSource(int device, const CaptureSettings& settings);
+
+// The same with the settings of the environment (ANAGLYPH_CAPTURE, ANAGLYPH_CAPTURE_LOOP).
 std::unique_ptr<FrameSource> openCaptureSource(int device);
 
 // The same for an explicit location: all digits means a device index, anything

@@ -1,5 +1,5 @@
 // Input without a GL context: the mouse rules, the menu entries that make no GL
-// call, calibration, the camera-output bits and the quit keys.
+// call, calibration, the camera-output bits, the calibrate key and the quit keys.
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
@@ -190,6 +190,7 @@ struct Settings {
     bool animate, lighting, centered;
     TrackBox calibCyan, calibRed, calibGlasses;
     bool background;
+    bool smooth;
 
     static Settings of(const App& app) {
         return {app.m_animate,
@@ -198,12 +199,13 @@ struct Settings {
                 app.m_calibCyan,
                 app.m_calibRed,
                 app.m_calibGlasses,
-                !app.m_realCamera.m_background.empty()};
+                !app.m_realCamera.m_background.empty(),
+                app.m_smooth};
     }
     bool operator==(const Settings& o) const {
         return animate == o.animate && lighting == o.lighting && centered == o.centered &&
                calibCyan == o.calibCyan && calibRed == o.calibRed &&
-               calibGlasses == o.calibGlasses && background == o.background;
+               calibGlasses == o.calibGlasses && background == o.background && smooth == o.smooth;
     }
 };
 
@@ -257,8 +259,60 @@ TEST_F(MenuDispatch, CalibrateCopiesTheTrackedBoxes) {
     EXPECT_TRUE(Settings::of(app) == expected);
 }
 
+TEST_F(MenuDispatch, ToggleSmoothHeadMotion) {
+    app.menu(5);
+    Settings expected = before;
+    expected.smooth = !before.smooth;
+    EXPECT_TRUE(Settings::of(app) == expected);
+    // Switched on, the view keeps the boxes it had: nothing jumps.
+    const smoothing::HeadBoxes applied = app.head_boxes();
+    EXPECT_TRUE(applied.cyan == app.m_cyan);
+    EXPECT_TRUE(applied.red == app.m_red);
+    EXPECT_TRUE(applied.glasses == app.m_glasses);
+    app.menu(5);
+    EXPECT_TRUE(Settings::of(app) == before);
+}
+
+TEST_F(MenuDispatch, CalibrateKeyDoesWhatTheMenuEntryDoes) {
+    app.keyboard('c', 3, 4);
+    Settings expected = before;
+    expected.calibCyan = app.m_cyan;
+    expected.calibRed = app.m_red;
+    expected.calibGlasses = app.m_glasses;
+    EXPECT_TRUE(Settings::of(app) == expected);
+    EXPECT_TRUE(input_rules::isCalibrateKey('c'));
+    for (int key : {int{'C'}, int{'q'}, int{' '}, 0, 255}) {
+        EXPECT_FALSE(input_rules::isCalibrateKey(static_cast<unsigned char>(key))) << key;
+    }
+}
+
+TEST_F(MenuDispatch, CalibratingWhileSmoothingTakesTheFilteredBoxes) {
+    app.set_smooth(true);
+    // Polls at 100 ms moving every box: the filter lags behind the raw boxes.
+    for (int poll = 1; poll <= 5; ++poll) {
+        app.m_cyan.x += 0.01f;
+        app.m_red.x += 0.01f;
+        app.m_glasses.x += 0.01f;
+        app.m_realCamera.m_cyanFound = app.m_realCamera.m_redFound = true;
+        app.on_boxes_tracked(100 * poll);
+    }
+    app.ease_head_boxes(1.0f / 60.0f);
+    const smoothing::HeadBoxes filtered = app.m_headSmoother.filtered();
+    ASSERT_NE(filtered.cyan.x, app.m_cyan.x);
+    ASSERT_NE(app.head_boxes().cyan.x, filtered.cyan.x) << "the view is still easing";
+    app.keyboard('c', 0, 0);
+    EXPECT_TRUE(app.m_calibCyan == filtered.cyan);
+    EXPECT_TRUE(app.m_calibRed == filtered.red);
+    EXPECT_TRUE(app.m_calibGlasses == filtered.glasses);
+    // No easing across the calibration: the boxes in use are the rest at once.
+    const smoothing::HeadBoxes used = app.head_boxes();
+    EXPECT_TRUE(used.cyan == app.m_calibCyan);
+    EXPECT_TRUE(used.red == app.m_calibRed);
+    EXPECT_TRUE(used.glasses == app.m_calibGlasses);
+}
+
 TEST_F(MenuDispatch, ValuesOutsideTheEntriesDoNothing) {
-    for (int value : {5, 6, 100, -1, -2, -4294, INT_MIN, INT_MAX}) {
+    for (int value : {6, 7, 100, -1, -2, -4294, INT_MIN, INT_MAX}) {
         app.menu(value);
         EXPECT_TRUE(Settings::of(app) == before) << "value " << value;
     }
@@ -344,8 +398,11 @@ TEST(QuitKey, OtherKeysChangeNothing) {
     App app;
     for (int key = 0; key < 256; ++key) {
         if (input_rules::isQuitKey(static_cast<unsigned char>(key))) continue;
+        if (input_rules::isCalibrateKey(static_cast<unsigned char>(key))) continue;
         app.keyboard(static_cast<unsigned char>(key), 10, 20);
     }
+    EXPECT_TRUE(app.m_calibCyan == (TrackBox{0.5f, 0.5f, 0.1f, 0.1f}));
+    EXPECT_FALSE(app.m_smooth);
     EXPECT_EQ(app.m_buttons, 0);
     EXPECT_EQ(app.m_lastX, 0);
     EXPECT_TRUE(app.m_targetPos == (Vec3{0, 0, -5}));

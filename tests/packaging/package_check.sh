@@ -55,11 +55,15 @@ exe="$root/usr/bin/anaglyph"
 desktop="$root/usr/share/applications/anaglyph.desktop"
 if [ -f "$desktop" ]; then
     [ "$(head -n1 "$desktop")" = "[Desktop Entry]" ] || fail "desktop entry does not start with [Desktop Entry]"
-    for line in Type=Application Name=Anaglyph Exec=anaglyph Icon=anaglyph Terminal=false \
+    for line in Type=Application Name=Anaglyph "Exec=anaglyph %f" Icon=anaglyph Terminal=false \
         "Categories=Graphics;3DGraphics;Viewer;"; do
         grep -qxF "$line" "$desktop" || fail "desktop entry lacks '$line'"
     done
     grep -q '^Comment=.' "$desktop" || fail "desktop entry has no Comment"
+    # The model files it opens, by the types shared-mime-info gives them.
+    for type in model/stl model/obj model/gltf+json model/gltf-binary; do
+        grep -q "^MimeType=.*$type;" "$desktop" || fail "desktop entry does not open $type"
+    done
     if command -v desktop-file-validate >/dev/null; then
         desktop-file-validate "$desktop" || fail "desktop-file-validate"
     fi

@@ -174,3 +174,10 @@ bool sendKey(const X11Window& window, const std::string& keysym) {
     runXdotool("keyup", window, keysym, true);  // its failure for a closed window is expected
     return true;
 }
+
+cv::Size screenSize() {
+    DisplayPtr display = openDisplay();
+    if (!display) return {};
+    Display* d = display.get();
+    return {DisplayWidth(d, DefaultScreen(d)), DisplayHeight(d, DefaultScreen(d))};
+}

@@ -21,3 +21,6 @@ cv::Mat grabWindow(const X11Window& window);
 
 // Types a key (an X keysym name such as "q" or "Escape") into the window.
 bool sendKey(const X11Window& window, const std::string& keysym);
+
+// The default screen's size in pixels; empty when the display does not open.
+cv::Size screenSize();

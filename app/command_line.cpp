@@ -1,0 +1,131 @@
+#include "app/command_line.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <sstream>
+
+namespace {
+
+const char* const kProgram = "anaglyph";
+const char* const kFooter =
+    "Shows a 3D model in red/green or red/cyan anaglyph stereo and couples the view to your\n"
+    "head: a webcam finds the two lenses of your glasses.\n\n"
+    "X options, handed to GLUT: -display NAME, -geometry WxH+X+Y, -direct, -indirect, -iconic,\n"
+    "-gldebug, -sync.\n"
+    "Environment: ANAGLYPH_CAPTURE, ANAGLYPH_CAPTURE_LOOP=1, ANAGLYPH_RECORD, ANAGLYPH_STATS=1,\n"
+    "ANAGLYPH_SMOOTH=1, ANAGLYPH_DEBUG=1 (OpenCV's own log); an option wins over its variable.\n"
+    "Keys: f full screen, q or Escape quits. The right mouse button opens the menu.";
+
+struct GlutOption {
+    const char* name;
+    bool takesValue;
+};
+constexpr GlutOption kGlutOptions[] = {
+    {"-display", true}, {"-geometry", true}, {"-direct", false}, {"-indirect", false},
+    {"-iconic", false}, {"-gldebug", false}, {"-sync", false},
+};
+
+const GlutOption* glutOption(const std::string& arg) {
+    for (const GlutOption& option : kGlutOptions) {
+        if (arg == option.name) return &option;
+    }
+    return nullptr;
+}
+
+// The names of a menu's entries, in the order of their menu values.
+using Names = std::vector<std::string>;
+const Names kModelNames{"teapot", "box", "table"};
+const Names kFilterNames{"red-green", "red-cyan", "full"};
+const Names kDrawNames{"wire", "solid"};
+
+int indexOf(const Names& names, const std::string& name) {
+    return static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin());
+}
+
+CLI::Option* addChoice(CLI::App& cli, const std::string& flag, std::string& value,
+                       const Names& names, const std::string& help) {
+    std::string choices;
+    for (const std::string& name : names) choices += (choices.empty() ? "" : "|") + name;
+    return cli.add_option(flag, value, help)
+        ->check(CLI::IsMember(names).description(""))
+        ->type_name(choices);
+}
+
+CommandLine usageError(CommandLine result, const std::string& why, const std::string& usage) {
+    result.exitNow = true;
+    result.exitCode = kUsageErrorExit;
+    result.err = std::string(kProgram) + ": " + why + "\n" + usage;
+    return result;
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(const std::vector<std::string>& args,
+                             const ViewerOptions& fromEnvironment) {
+    CommandLine result;
+    result.options = fromEnvironment;
+    ViewerOptions& o = result.options;
+
+    CLI::App cli{"", kProgram};
+    cli.footer(kFooter);
+    cli.set_version_flag("--version", std::string(kProgram) + " " + ANAGLYPH_VERSION);
+    cli.add_option("MODEL", o.modelFile,
+                   "a model file to show: OBJ, STL, PLY, glTF/GLB and what else Assimp reads");
+    cli.add_option("--capture", o.capture.location,
+                   "read frames from SRC: a device index, a video file or an image sequence "
+                   "such as take/frame%06d.png (ANAGLYPH_CAPTURE)")
+        ->type_name("SRC");
+    cli.add_flag("--loop", o.capture.loop,
+                 "start a replayed file again at its end (ANAGLYPH_CAPTURE_LOOP)");
+    cli.add_option("--record", o.capture.recordFolder,
+                   "save every frame read to DIR/frame%06d.png (ANAGLYPH_RECORD)")
+        ->type_name("DIR");
+    cli.add_flag("--stats", o.stats, "frame statistics every few seconds (ANAGLYPH_STATS)");
+    cli.add_flag("--smooth", o.smooth, "smoothed head motion, see ANAGLYPH_SMOOTH");
+    cli.add_flag("--fullscreen", o.fullscreen, "start in full screen (the f key toggles it)");
+    std::string modelName;
+    std::string filterName;
+    std::string drawName;
+    CLI::Option* modelType = addChoice(cli, "--model-type", modelName, kModelNames,
+                                       "the model shown first (default teapot)");
+    addChoice(cli, "--filter", filterName, kFilterNames,
+              "the colours of your glasses, or full colour without stereo (default red-green)");
+    addChoice(cli, "--draw", drawName, kDrawNames, "wireframe or filled (default wire)");
+
+    // GLUT's options go to glutInit later; CLI11 would take -display for -d -i -s...
+    std::vector<const char*> ours{args.empty() ? kProgram : args[0].c_str()};
+    bool endOfOptions = false;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const GlutOption* glut = endOfOptions ? nullptr : glutOption(args[i]);
+        if (args[i] == "--") endOfOptions = true;
+        if (glut == nullptr) {
+            ours.push_back(args[i].c_str());
+            continue;
+        }
+        result.glutArgs.push_back(args[i]);
+        if (!glut->takesValue) continue;
+        if (i + 1 >= args.size()) return usageError(result, args[i] + " needs a value", cli.help());
+        result.glutArgs.push_back(args[++i]);
+    }
+
+    // CLI11 reports help, version and errors by throwing; nothing else does here.
+    try {
+        cli.parse(static_cast<int>(ours.size()), ours.data());
+    } catch (const CLI::ParseError& error) {
+        if (error.get_exit_code() != static_cast<int>(CLI::ExitCodes::Success)) {
+            return usageError(result, error.what(), cli.help());
+        }
+        std::ostringstream out;
+        std::ostringstream err;
+        result.exitCode = cli.exit(error, out, err);
+        result.exitNow = true;
+        result.out = out.str();
+        result.err = err.str();
+        return result;
+    }
+    if (!modelName.empty()) o.model = indexOf(kModelNames, modelName);
+    if (!filterName.empty()) o.eyeFilter = indexOf(kFilterNames, filterName);
+    if (!drawName.empty()) o.drawMode = indexOf(kDrawNames, drawName);
+    if (!o.modelFile.empty() && modelType->count() == 0) o.model = kLoadedModel;
+    return result;
+}

@@ -1,0 +1,379 @@
+// Smooth head motion measured: synthetic webcam frames of a viewer's glasses,
+// found by the real lens search, polled and drawn on the viewer's clock, and
+// the glasses offset the view applies compared for four pipelines: raw, an
+// exponential moving average held between polls, the same average eased per
+// frame, and the smoother (One Euro filter plus easing).
+//   smoothing_bench [CSV_FILE] [--params MIN_CUTOFF BETA D_CUTOFF EASE_SECONDS]
+// CSV_FILE receives one moving-head track: ms, true, raw, ema, filter (pixels).
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <opencv2/imgproc.hpp>
+#include <random>
+#include <vector>
+
+#include "realcamera/lens_score.h"
+#include "realcamera/lens_search.h"
+#include "smoothing/easing.h"
+#include "smoothing/head_smoother.h"
+
+namespace {
+
+constexpr int kWidth = 320;  // the viewer's camera size
+constexpr int kHeight = 240;
+constexpr double kLensSide = 34.0;  // px: cardboard glasses at arm's length
+constexpr double kLensGap = 80.0;   // px from the cyan lens's left edge to the red one's
+constexpr double kLensTop = 100.0;
+constexpr double kSensorNoise = 8.0;              // grey levels, one sigma: a webcam in room light
+constexpr int kFrameMillis60Hz[] = {16, 17, 17};  // 60 Hz in whole milliseconds
+constexpr long kPollMillis = 100;                 // as the viewer: once a frame is later
+constexpr double kSpeed = 0.3 * kWidth;           // px/s, the moving head
+constexpr double kSweepLo = 30.0, kSweepHi = 180.0;
+constexpr int kStillHeads = 8;  // still positions, each at its own sub-pixel offset
+constexpr double kStillSeconds = 40.0, kWarmUpSeconds = 10.0;  // steady state only
+constexpr double kMovingSeconds = 12.5;
+constexpr double kJumpFrom = 40.0, kJumpTo = 170.0, kJumpAt = 3.0, kJumpSeconds = 7.0;
+constexpr double kSettleShare = 0.01;  // settled: within 1 % of the jump of the target
+constexpr unsigned kSeed = 20261223u;
+constexpr int kMaxLagMillis = 2000;  // the delays searched for the best fit
+
+using Track = std::function<double(double)>;  // seconds -> cyan lens left edge, px
+
+// One poll: what the tracker wrote into the App's boxes.
+struct Poll {
+    long ms;
+    smoothing::HeadBoxes boxes;
+    bool cyanFound, redFound;
+};
+
+struct Run {
+    std::vector<long> frameMs;
+    std::vector<double> truth;  // px, at each drawn frame
+    std::vector<Poll> polls;
+    std::vector<int> pollOfFrame;  // the last poll at or before each frame, -1 before the first
+};
+
+cv::Mat makeBackground(std::mt19937& rng) {
+    cv::Mat background(kHeight, kWidth, CV_8UC3);
+    std::uniform_int_distribution<int> level(60, 190), tint(-10, 10);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const int v = level(rng);
+            background.at<cv::Vec3b>(y, x) = {cv::saturate_cast<uchar>(v + tint(rng)),
+                                              cv::saturate_cast<uchar>(v),
+                                              cv::saturate_cast<uchar>(v + tint(rng))};
+        }
+    cv::GaussianBlur(background, background, cv::Size(5, 5), 1.5);  // a lens blurs the room
+    return background;
+}
+
+// A lens as the sensor sees it: each pixel mixes lens and room by the share
+// of its area the lens covers, so sub-pixel positions show.
+void drawLens(cv::Mat& frame, double left, double top, cv::Vec3d colour) {
+    const auto cover = [](double lo, double hi, int pixel) {
+        return std::max(0.0, std::min(hi, pixel + 1.0) - std::max(lo, double(pixel)));
+    };
+    for (int y = int(top); y <= int(top + kLensSide) && y < kHeight; ++y)
+        for (int x = int(left); x <= int(left + kLensSide) && x < kWidth; ++x) {
+            const double share = cover(left, left + kLensSide, x) * cover(top, top + kLensSide, y);
+            cv::Vec3b& pixel = frame.at<cv::Vec3b>(y, x);
+            for (int c = 0; c < 3; ++c)
+                pixel[c] = cv::saturate_cast<uchar>(pixel[c] * (1 - share) + colour[c] * share);
+        }
+}
+
+Poll trackFrame(const cv::Mat& background, double left, double top, double noise, std::mt19937& rng,
+                long ms) {
+    cv::Mat frame = background.clone();
+    drawLens(frame, left, top, {190, 170, 70});                  // cyan: the image's left
+    drawLens(frame, left + kLensGap, top + 0.7, {60, 70, 190});  // red, a little lower
+    if (noise > 0) {
+        cv::Mat grain(frame.size(), CV_16SC3);
+        cv::theRNG().state = rng();
+        cv::randn(grain, 0, noise);
+        frame.convertTo(frame, CV_16SC3);
+        frame = frame + grain;
+        frame.convertTo(frame, CV_8UC3);
+    }
+    cv::Mat hls, cyan(frame.size(), CV_8UC1), red(frame.size(), CV_8UC1), integral;
+    cv::cvtColor(frame, hls, cv::COLOR_BGR2HLS);
+    lens::scoreLenses(hls, cyan, red);
+    Poll poll{ms, {}, false, false};
+    lens::Square square;
+    if ((poll.cyanFound = lens::findBestSquare(cyan, 0, integral, square)))
+        poll.boxes.cyan = lens::toTrackBox(square, kWidth, kHeight);
+    if ((poll.redFound = lens::findBestSquare(red, 0, integral, square)))
+        poll.boxes.red = lens::toTrackBox(square, kWidth, kHeight);
+    poll.boxes.glasses = lens::glassesBox(poll.boxes.cyan, poll.boxes.red);
+    return poll;
+}
+
+// Frames on the viewer's clock; a poll on the first frame past the deadline.
+Run record(const Track& track, double top, double seconds, double noise, std::mt19937& rng,
+           const cv::Mat& background) {
+    Run run;
+    long next = 0;
+    smoothing::HeadBoxes kept;  // a lens not found keeps its box, as in the viewer
+    for (long ms = 0, i = 0; ms <= long(seconds * 1000); ms += kFrameMillis60Hz[i++ % 3]) {
+        const double t = ms / 1000.0;
+        if (ms > next) {
+            Poll poll = trackFrame(background, track(t), top, noise, rng, ms);
+            if (!poll.cyanFound) poll.boxes.cyan = kept.cyan;
+            if (!poll.redFound) poll.boxes.red = kept.red;
+            poll.boxes.glasses = lens::glassesBox(poll.boxes.cyan, poll.boxes.red);
+            kept = poll.boxes;
+            run.polls.push_back(poll);
+            next = ms + kPollMillis;
+        }
+        run.frameMs.push_back(ms);
+        run.truth.push_back(track(t));
+        run.pollOfFrame.push_back(int(run.polls.size()) - 1);
+    }
+    return run;
+}
+
+// The x offset the view applies on each drawn frame, in pixels, of the
+// glasses box (moves both eyes) or of the red lens (skews the left eye's view).
+using Pipeline = std::function<std::vector<double>(const Run&)>;
+using Box = TrackBox smoothing::HeadBoxes::*;
+constexpr Box kGlasses = &smoothing::HeadBoxes::glasses;
+constexpr Box kRedLens = &smoothing::HeadBoxes::red;
+
+Pipeline rawPipeline(Box box = kGlasses) {
+    return [=](const Run& run) {
+        std::vector<double> out;
+        for (int p : run.pollOfFrame) out.push_back(p < 0 ? 0 : (run.polls[p].boxes.*box).x);
+        for (double& v : out) v *= kWidth;
+        return out;
+    };
+}
+
+Pipeline emaPipeline(double alpha, float easeSeconds, Box box = kGlasses) {
+    return [=](const Run& run) {
+        std::vector<double> out;
+        double ema = 0;
+        float applied = 0;
+        int seen = -1;
+        for (std::size_t f = 0; f < run.frameMs.size(); ++f) {
+            for (; seen < run.pollOfFrame[f]; ++seen) {
+                const double x = (run.polls[seen + 1].boxes.*box).x;
+                ema = seen < 0 ? x : ema + alpha * (x - ema);
+                if (seen < 0) applied = float(x);
+            }
+            const float dt = f == 0 ? 0.0f : (run.frameMs[f] - run.frameMs[f - 1]) / 1000.0f;
+            applied = easeSeconds > 0 ? smoothing::easeToward(applied, float(ema), dt, easeSeconds)
+                                      : float(ema);
+            out.push_back(applied * double(kWidth));
+        }
+        return out;
+    };
+}
+
+// The viewer's own code path: track at each poll, ease at each frame.
+Pipeline smootherPipeline(const smoothing::SmoothingParams& params, Box box = kGlasses) {
+    return [=](const Run& run) {
+        smoothing::HeadSmoother smoother(params);
+        std::vector<double> out;
+        int seen = -1;
+        for (std::size_t f = 0; f < run.frameMs.size(); ++f) {
+            for (; seen < run.pollOfFrame[f]; ++seen) {
+                const Poll& poll = run.polls[seen + 1];
+                if (seen < 0) smoother.restart(poll.boxes);
+                smoother.track(poll.boxes, poll.cyanFound, poll.redFound, poll.ms / 1000.0);
+            }
+            const float dt = f == 0 ? 0.0f : (run.frameMs[f] - run.frameMs[f - 1]) / 1000.0f;
+            smoother.ease(dt);
+            out.push_back((smoother.applied().*box).x * double(kWidth));
+        }
+        return out;
+    };
+}
+
+double stdDevFrom(const std::vector<double>& v, std::size_t first) {
+    double sum = 0, sq = 0;
+    const double n = double(v.size() - first);
+    for (std::size_t i = first; i < v.size(); ++i) sum += v[i];
+    const double mean = sum / n;
+    for (std::size_t i = first; i < v.size(); ++i) sq += (v[i] - mean) * (v[i] - mean);
+    return std::sqrt(sq / n);
+}
+
+// Still-head jitter: the RMS over the still heads of each one's deviation.
+double stillJitter(const std::vector<Run>& still, const Pipeline& pipeline) {
+    double sq = 0;
+    for (const Run& run : still) {
+        const auto first = std::size_t(
+            std::lower_bound(run.frameMs.begin(), run.frameMs.end(), long(kWarmUpSeconds * 1000)) -
+            run.frameMs.begin());
+        const double s = stdDevFrom(pipeline(run), first);
+        sq += s * s;
+    }
+    return std::sqrt(sq / still.size());
+}
+
+// The delay (ms) that best lays the true track onto the applied one, a
+// constant bias (the square is not the patch) allowed; skips the first second.
+double lagMillis(const Run& run, const std::vector<double>& applied, const Track& track) {
+    double best = 1e300, bestLag = 0;
+    for (int lag = 0; lag <= kMaxLagMillis; ++lag) {
+        std::vector<double> diff;
+        for (std::size_t f = 0; f < applied.size(); ++f)
+            if (run.frameMs[f] >= 1000)
+                diff.push_back(applied[f] - track((run.frameMs[f] - lag) / 1000.0));
+        double mean = 0, sq = 0;
+        for (double d : diff) mean += d / diff.size();
+        for (double d : diff) sq += (d - mean) * (d - mean);
+        if (sq < best) best = sq, bestLag = lag;
+    }
+    return bestLag;
+}
+
+double changedShare(const Run& run, const std::vector<double>& applied) {
+    int changed = 0, counted = 0;
+    for (std::size_t f = 1; f < applied.size(); ++f) {
+        if (run.frameMs[f] < 1000) continue;
+        ++counted;
+        changed += applied[f] != applied[f - 1];
+    }
+    return double(changed) / counted;
+}
+
+struct Settle {
+    int frames;
+    double overshootPx;
+};
+
+// Frames from the jump until the applied offset stays within 1 % of the jump
+// of the target (the mean raw offset over the last two seconds), and how far
+// past the target it went.
+Settle settle(const Run& run, const std::vector<double>& applied, double target) {
+    const double jump = (kJumpTo - kJumpFrom), band = kSettleShare * jump;
+    const auto jumpFrame =
+        std::size_t(std::lower_bound(run.frameMs.begin(), run.frameMs.end(), long(kJumpAt * 1000)) -
+                    run.frameMs.begin());
+    std::size_t last = jumpFrame;
+    double overshoot = 0;
+    for (std::size_t f = jumpFrame; f < applied.size(); ++f) {
+        if (std::fabs(applied[f] - target) > band) last = f + 1;
+        overshoot = std::max(overshoot, applied[f] - target);
+    }
+    return {int(last - jumpFrame), overshoot};
+}
+
+double meanRawTail(const Run& run) {
+    const std::vector<double> raw = rawPipeline()(run);
+    double sum = 0;
+    int n = 0;
+    for (std::size_t f = 0; f < raw.size(); ++f)
+        if (run.frameMs[f] >= long((kJumpSeconds - 2.0) * 1000)) sum += raw[f], ++n;
+    return sum / n;
+}
+
+// The average's factor whose still jitter matches `goal` (jitter grows with it).
+double tuneEma(const std::vector<Run>& still, double goal, float easeSeconds) {
+    double lo = 1e-4, hi = 1.0;
+    for (int i = 0; i < 30; ++i) {
+        const double mid = std::sqrt(lo * hi);
+        (stillJitter(still, emaPipeline(mid, easeSeconds)) > goal ? hi : lo) = mid;
+    }
+    return std::sqrt(lo * hi);
+}
+
+double triangle(double t) {
+    const double leg = (kSweepHi - kSweepLo) / kSpeed;
+    const double phase = std::fmod(t, 2 * leg);
+    return phase < leg ? kSweepLo + kSpeed * phase : kSweepHi - kSpeed * (phase - leg);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    smoothing::SmoothingParams params;
+    const char* csvPath = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--params") == 0 && i + 4 < argc) {
+            params.filter.minCutoff = std::atof(argv[++i]);
+            params.filter.beta = std::atof(argv[++i]);
+            params.filter.derivativeCutoff = std::atof(argv[++i]);
+            params.easeSeconds = float(std::atof(argv[++i]));
+        } else {
+            csvPath = argv[i];
+        }
+    }
+    std::mt19937 rng(kSeed);
+    const cv::Mat background = makeBackground(rng);
+    std::vector<Run> still;
+    std::uniform_real_distribution<double> subPixel(0.0, 1.0);
+    for (int i = 0; i < kStillHeads; ++i) {
+        const double at = 90.0 + 7 * i + subPixel(rng), top = kLensTop + subPixel(rng);
+        still.push_back(
+            record([at](double) { return at; }, top, kStillSeconds, kSensorNoise, rng, background));
+    }
+    const Run moving = record(triangle, kLensTop, kMovingSeconds, kSensorNoise, rng, background);
+    const Track jumpTrack = [](double t) { return t < kJumpAt ? kJumpFrom : kJumpTo; };
+    const Run jump = record(jumpTrack, kLensTop, kJumpSeconds, kSensorNoise, rng, background);
+    const Run cleanJump = record(jumpTrack, kLensTop, kJumpSeconds, 0.0, rng, background);
+
+    const double filterJitter = stillJitter(still, smootherPipeline(params));
+    const double emaAlpha = tuneEma(still, filterJitter, 0.0f);
+    const double easedAlpha = tuneEma(still, filterJitter, params.easeSeconds);
+    struct Row {
+        const char* name;
+        Pipeline pipeline;
+        Pipeline redLens;  // the same on the red lens box, with the same factor
+    };
+    char emaName[64], easedName[64];
+    std::snprintf(emaName, sizeof emaName, "moving average (a=%.3f)", emaAlpha);
+    std::snprintf(easedName, sizeof easedName, "moving average + easing (a=%.3f)", easedAlpha);
+    const Row rows[] = {
+        {"raw", rawPipeline(), rawPipeline(kRedLens)},
+        {emaName, emaPipeline(emaAlpha, 0.0f), emaPipeline(emaAlpha, 0.0f, kRedLens)},
+        {easedName, emaPipeline(easedAlpha, params.easeSeconds),
+         emaPipeline(easedAlpha, params.easeSeconds, kRedLens)},
+        {"One Euro + easing", smootherPipeline(params), smootherPipeline(params, kRedLens)}};
+
+    std::printf(
+        "x offsets in pixels of a %d-pixel-wide image (the glasses box unless said); %d polls "
+        "every %ld ms on "
+        "60 Hz frames;\nreal lens search on frames with sensor noise sigma %.0f; "
+        "filter %.3g Hz + %.3g x speed, speed %.3g Hz, easing %.0f ms\n\n",
+        kWidth, int(moving.polls.size()), kPollMillis, kSensorNoise, params.filter.minCutoff,
+        params.filter.beta, params.filter.derivativeCutoff, params.easeSeconds * 1000.0);
+    std::printf(
+        "| pipeline | still std px (x raw) | red lens: still std px (x raw) | "
+        "lag ms at 0.3 widths/s | frames changed | jump: settle frames, overshoot px | "
+        "noise-free jump |\n|---|---|---|---|---|---|---|\n");
+    const double rawJitter = stillJitter(still, rawPipeline());
+    const double rawLensJitter = stillJitter(still, rawPipeline(kRedLens));
+    const double target = meanRawTail(jump), cleanTarget = meanRawTail(cleanJump);
+    for (const Row& row : rows) {
+        const double jitter = stillJitter(still, row.pipeline);
+        const double lensJitter = stillJitter(still, row.redLens);
+        const std::vector<double> applied = row.pipeline(moving);
+        const Settle s = settle(jump, row.pipeline(jump), target);
+        const Settle clean = settle(cleanJump, row.pipeline(cleanJump), cleanTarget);
+        std::printf("| %s | %.3f (%.2f) | %.3f (%.2f) | %.0f | %.2f | %d, %.2f | %d, %.2f |\n",
+                    row.name, jitter, jitter / rawJitter, lensJitter, lensJitter / rawLensJitter,
+                    lagMillis(moving, applied, triangle), changedShare(moving, applied), s.frames,
+                    s.overshootPx, clean.frames, clean.overshootPx);
+    }
+
+    if (csvPath != nullptr) {
+        std::FILE* csv = std::fopen(csvPath, "w");
+        if (csv == nullptr) {
+            std::fprintf(stderr, "cannot write %s\n", csvPath);
+            return 1;
+        }
+        const std::vector<double> raw = rows[0].pipeline(moving), ema = rows[1].pipeline(moving),
+                                  filtered = rows[3].pipeline(moving);
+        std::fprintf(csv, "ms,true,raw,ema,filter\n");
+        for (std::size_t f = 0; f < raw.size(); ++f)
+            std::fprintf(csv, "%ld,%.3f,%.3f,%.3f,%.3f\n", moving.frameMs[f], moving.truth[f],
+                         raw[f], ema[f], filtered[f]);
+        std::fclose(csv);
+    }
+    return 0;
+}

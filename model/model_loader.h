@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+#include "model/model_mesh.h"
+
+// Reads a model file (whatever Assimp reads: OBJ, STL, PLY, glTF 2.0 and GLB,
+// and more) and prepares it for drawing. On failure the mesh is empty and the
+// error a short reason such as "no such file" or "no triangles".
+MeshResult loadModelFile(const std::string& path);
+
+// The line a user sees when a model file cannot be used.
+std::string modelLoadMessage(const std::string& path, const std::string& reason);
+
+// A model's entry under "Model Type": the file's base name.
+std::string modelMenuLabel(const std::string& path);

@@ -1,0 +1,26 @@
+#include "realcamera/capture/capture_settings.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+std::string environmentText(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+}  // namespace
+
+bool environmentFlag(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && std::strcmp(value, "1") == 0;
+}
+
+CaptureSettings captureSettingsFromEnvironment() {
+    CaptureSettings settings;
+    settings.location = environmentText("ANAGLYPH_CAPTURE");
+    settings.loop = environmentFlag("ANAGLYPH_CAPTURE_LOOP");
+    settings.recordFolder = environmentText("ANAGLYPH_RECORD");
+    return settings;
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "realcamera/track_box.h"
+#include "smoothing/one_euro.h"
+
+// Smooth head motion: at each tracker poll an adaptive low-pass filter runs on
+// the centre and size of the three tracked boxes; at each drawn frame the
+// boxes the view uses ease from where they were toward the filtered ones.
+namespace smoothing {
+
+// Defaults for boxes normalised to the image and a poll every 100 ms, chosen
+// with bench/smoothing_bench: a still head's jitter drops to a fifth, and a
+// head moving at 0.3 image widths per second trails by less than 100 ms.
+struct SmoothingParams {
+    OneEuroParams filter{
+        0.03,  // minCutoff, Hz: a still head is averaged over several seconds
+        20.0,  // beta, Hz per image width/s: at 0.3 widths/s the cutoff is about 6 Hz
+        0.5,   // derivativeCutoff, Hz: single noisy polls hardly raise the cutoff
+        1.0,   // resetGap, s: after ten polls without a lens the head may be anywhere
+    };
+    float easeSeconds = 0.02f;  // easing time constant: adds 20 ms, a fifth of a poll
+};
+
+struct HeadBoxes {
+    TrackBox glasses, cyan, red;
+};
+
+// Four filters: centre x, centre y, width, height (the glasses box may have a
+// negative width; the filter does not mind).
+class BoxFilter {
+  public:
+    explicit BoxFilter(const OneEuroParams& params);
+    TrackBox filter(const TrackBox& box, double seconds);
+    void reset();
+
+  private:
+    OneEuroFilter m_centreX, m_centreY, m_width, m_height;
+};
+
+class HeadSmoother {
+  public:
+    explicit HeadSmoother(const SmoothingParams& params = SmoothingParams());
+
+    // Starts over from these boxes: filtered and applied both take them, and
+    // the filters forget their history.
+    void restart(const HeadBoxes& boxes);
+
+    // One poll's boxes at `seconds`. A lens that was not found does not feed
+    // its filter; the glasses box, derived from both lenses, is fed when
+    // either lens was found.
+    void track(const HeadBoxes& raw, bool cyanFound, bool redFound, double seconds);
+
+    // One drawn frame of dt seconds: the applied boxes ease toward the filtered ones.
+    void ease(float dt);
+
+    // The applied boxes jump to the filtered ones (calibration: no easing across it).
+    void settle() { m_applied = m_filtered; }
+
+    const HeadBoxes& filtered() const { return m_filtered; }
+    const HeadBoxes& applied() const { return m_applied; }
+    const SmoothingParams& params() const { return m_params; }
+
+  private:
+    SmoothingParams m_params;
+    BoxFilter m_glasses, m_cyan, m_red;
+    HeadBoxes m_filtered, m_applied;
+};
+
+}  // namespace smoothing

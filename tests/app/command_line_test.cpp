@@ -1,0 +1,194 @@
+// The command line as one table: what each argv gives, against what the
+// environment gave, and when the viewer must end before opening a window.
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+ViewerOptions environmentWithEverything() {
+    ViewerOptions o;
+    o.capture.location = "/from/env.avi";
+    o.capture.loop = true;
+    o.capture.recordFolder = "/env/rec";
+    o.stats = true;
+    o.smooth = true;
+    return o;
+}
+
+struct Case {
+    const char* name;
+    std::vector<std::string> args;  // after the program name
+    ViewerOptions environment;
+    int exitCode;  // -1: the viewer starts
+    std::function<void(const CommandLine&)> check;
+};
+
+const std::vector<Case>& cases() {
+    static const std::vector<Case> table = {
+        {"nothing: the environment's and the menus' defaults",
+         {},
+         environmentWithEverything(),
+         -1,
+         [](const CommandLine& c) {
+             EXPECT_EQ(c.options.capture.location, "/from/env.avi");
+             EXPECT_TRUE(c.options.capture.loop);
+             EXPECT_EQ(c.options.capture.recordFolder, "/env/rec");
+             EXPECT_TRUE(c.options.stats);
+             EXPECT_TRUE(c.options.smooth);
+             EXPECT_EQ(c.options.model, 0);
+             EXPECT_EQ(c.options.eyeFilter, 0);
+             EXPECT_EQ(c.options.drawMode, 0);
+             EXPECT_FALSE(c.options.fullscreen);
+             EXPECT_TRUE(c.options.modelFile.empty());
+             EXPECT_TRUE(c.glutArgs.empty());
+         }},
+        {"options win over their variables",
+         {"--capture", "2", "--record", "/cli/rec"},
+         environmentWithEverything(),
+         -1,
+         [](const CommandLine& c) {
+             EXPECT_EQ(c.options.capture.location, "2");
+             EXPECT_EQ(c.options.capture.recordFolder, "/cli/rec");
+             EXPECT_TRUE(c.options.capture.loop);  // not given: the variable's
+         }},
+        {"flags over an empty environment",
+         {"--loop", "--stats", "--smooth", "--fullscreen"},
+         ViewerOptions{},
+         -1,
+         [](const CommandLine& c) {
+             EXPECT_TRUE(c.options.capture.loop);
+             EXPECT_TRUE(c.options.stats);
+             EXPECT_TRUE(c.options.smooth);
+             EXPECT_TRUE(c.options.fullscreen);
+         }},
+        {"menu start values",
+         {"--model-type", "table", "--filter", "red-cyan", "--draw", "solid"},
+         ViewerOptions{},
+         -1,
+         [](const CommandLine& c) {
+             EXPECT_EQ(c.options.model, 2);
+             EXPECT_EQ(c.options.eyeFilter, 1);
+             EXPECT_EQ(c.options.drawMode, 1);
+         }},
+        {"the other names",
+         {"--model-type=box", "--filter=full", "--draw=wire"},
+         ViewerOptions{},
+         -1,
+         [](const CommandLine& c) {
+             EXPECT_EQ(c.options.model, 1);
+             EXPECT_EQ(c.options.eyeFilter, 2);
+             EXPECT_EQ(c.options.drawMode, 0);
+         }},
+        {"a model file starts on it",
+         {"part.stl"},
+         ViewerOptions{},
+         -1,
+         [](const CommandLine& c) {
+             EXPECT_EQ(c.options.modelFile, "part.stl");
+             EXPECT_EQ(c.options.model, kLoadedModel);
+         }},
+        {"--model-type still chooses the first model",
+         {"--model-type", "teapot", "part.stl"},
+         ViewerOptions{},
+         -1,
+         [](const CommandLine& c) {
+             EXPECT_EQ(c.options.modelFile, "part.stl");
+             EXPECT_EQ(c.options.model, 0);
+         }},
+        {"after -- a name may start with a dash",
+         {"--", "-odd.obj"},
+         ViewerOptions{},
+         -1,
+         [](const CommandLine& c) { EXPECT_EQ(c.options.modelFile, "-odd.obj"); }},
+        {"GLUT's X options are set aside for glutInit, in order",
+         {"-geometry", "640x480+10+20", "--filter", "full", "-display", ":7", "-iconic", "-sync",
+          "m.obj", "-direct", "-indirect", "-gldebug"},
+         ViewerOptions{},
+         -1,
+         [](const CommandLine& c) {
+             EXPECT_EQ(c.glutArgs, (std::vector<std::string>{"-geometry", "640x480+10+20",
+                                                             "-display", ":7", "-iconic", "-sync",
+                                                             "-direct", "-indirect", "-gldebug"}));
+             EXPECT_EQ(c.options.eyeFilter, 2);
+             EXPECT_EQ(c.options.modelFile, "m.obj");
+         }},
+        {"help",
+         {"--help"},
+         ViewerOptions{},
+         0,
+         [](const CommandLine& c) {
+             EXPECT_NE(c.out.find("Usage: anaglyph [OPTIONS] [MODEL]"), std::string::npos);
+             for (const char* option :
+                  {"--capture", "--loop", "--record", "--stats", "--smooth", "--fullscreen",
+                   "--model-type", "--filter", "--draw", "--version", "-geometry", "-display"}) {
+                 EXPECT_NE(c.out.find(option), std::string::npos) << option;
+             }
+             EXPECT_TRUE(c.err.empty());
+         }},
+        {"-h",
+         {"-h"},
+         ViewerOptions{},
+         0,
+         [](const CommandLine& c) { EXPECT_NE(c.out.find("Usage:"), std::string::npos); }},
+        {"version",
+         {"--version"},
+         ViewerOptions{},
+         0,
+         [](const CommandLine& c) {
+             EXPECT_EQ(c.out.rfind("anaglyph ", 0), 0u);
+             EXPECT_EQ(c.out.back(), '\n');
+         }},
+        {"unknown option", {"--frobnicate"}, ViewerOptions{}, kUsageErrorExit, nullptr},
+        {"unknown short option", {"-x"}, ViewerOptions{}, kUsageErrorExit, nullptr},
+        {"bad filter",
+         {"--filter", "blue"},
+         ViewerOptions{},
+         kUsageErrorExit,
+         [](const CommandLine& c) { EXPECT_NE(c.err.find("blue"), std::string::npos); }},
+        {"bad model type", {"--model-type", "cube"}, ViewerOptions{}, kUsageErrorExit, nullptr},
+        {"a number is not a name", {"--draw", "1"}, ViewerOptions{}, kUsageErrorExit, nullptr},
+        {"missing value", {"--capture"}, ViewerOptions{}, kUsageErrorExit, nullptr},
+        {"GLUT option without its value",
+         {"-geometry"},
+         ViewerOptions{},
+         kUsageErrorExit,
+         [](const CommandLine& c) { EXPECT_NE(c.err.find("-geometry"), std::string::npos); }},
+        {"two model files", {"a.stl", "b.stl"}, ViewerOptions{}, kUsageErrorExit, nullptr},
+        {"a value for a flag", {"--fullscreen=maybe"}, ViewerOptions{}, kUsageErrorExit, nullptr},
+    };
+    return table;
+}
+
+TEST(CommandLine, Table) {
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> argv{"anaglyph"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        const CommandLine result = parseCommandLine(argv, c.environment);
+        if (c.exitCode < 0) {
+            EXPECT_FALSE(result.exitNow) << result.err;
+            EXPECT_TRUE(result.out.empty());
+            EXPECT_TRUE(result.err.empty());
+        } else {
+            EXPECT_TRUE(result.exitNow);
+            EXPECT_EQ(result.exitCode, c.exitCode);
+        }
+        if (c.exitCode == kUsageErrorExit) {
+            // One line saying what is wrong, then the usage; nothing on standard output.
+            EXPECT_TRUE(result.out.empty());
+            EXPECT_EQ(result.err.rfind("anaglyph: ", 0), 0u) << result.err;
+            const std::size_t lineEnd = result.err.find('\n');
+            ASSERT_NE(lineEnd, std::string::npos);
+            EXPECT_EQ(result.err.find("Usage: anaglyph [OPTIONS] [MODEL]"), lineEnd + 1)
+                << result.err;
+        }
+        if (c.check) c.check(result);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+// Smooth head motion in the drawn frames: the passes use the eased boxes, so
+// after the head moves the view and the offset lines change on every frame
+// until they reach the new position, and calibrating zeroes them at once.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "realcamera/frame_source.h"
+#include "tests/app/render_fixture.h"
+#include "tests/support/tracking_sequence.h"
+
+namespace {
+
+constexpr int kRed = 2;
+constexpr unsigned kSeed = 7u;
+constexpr int kMovedFrame = 6;  // the sequence frame the head moves to: about 40 pixels right
+
+// The head at one place for `reads` polls, then at another for ever.
+class MovingHeadSource : public FrameSource {
+  public:
+    MovingHeadSource(cv::Mat before, cv::Mat after, int reads, int* count)
+        : m_before(std::move(before)), m_after(std::move(after)), m_reads(reads), m_count(count) {}
+    bool read(cv::Mat& frame) override {
+        frame = ++*m_count <= m_reads ? m_before : m_after;
+        return true;
+    }
+
+  private:
+    cv::Mat m_before, m_after;
+    int m_reads;
+    int* m_count;
+};
+
+// The last frame's two offset lines, as printed.
+std::vector<std::string> lastPair(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("fps: ", 0) != 0) lines.push_back(line);
+    }
+    if (lines.size() < 2) return lines;
+    return {lines.end()[-2], lines.end()[-1]};
+}
+
+std::string printed(float x, float y) {
+    std::ostringstream out;
+    out << x << ":" << y;
+    return out.str();
+}
+
+class HeadSmoothing : public RenderFixture {
+  protected:
+    void SetUp() override {
+        RenderFixture::SetUp();
+        const std::vector<GlassesFrame> frames = makeGlassesSequence(kMovedFrame + 1, kSeed);
+        m_before = frames.front();
+        m_after = frames.back();
+        app.m_eyeFilter = 0;
+    }
+    // The head at the first place for the first `reads` polls.
+    void startHead(int reads) {
+        app.m_realCamera.setCapture(
+            std::make_unique<MovingHeadSource>(m_before.image, m_after.image, reads, &m_reads));
+    }
+    // Frames until one polls, that one included.
+    cv::Mat framesUntilPoll() {
+        const int before = m_reads;
+        cv::Mat image;
+        while (m_reads == before) image = frame();
+        return image;
+    }
+
+    GlassesFrame m_before, m_after;
+    int m_reads = 0;
+};
+
+TEST_F(HeadSmoothing, AfterTheHeadMovesEveryFrameMovesTheViewUntilItArrives) {
+    app.set_smooth(true);
+    startHead(10);
+    while (m_reads < 10) frame();  // a second at the first place
+    for (int i = 0; i < 4; ++i) frame();
+    const cv::Mat still = frame();
+    ASSERT_EQ(m_reads, 10) << "no poll since the last one at the first place";
+    const int stillLeft = channelBounds(still, kRed).x;
+
+    framesUntilPoll();  // the first poll that sees the head moved
+    std::vector<int> lefts;
+    std::vector<std::vector<std::string>> pairs;
+    for (int i = 0; i < 12; ++i) {
+        const cv::Mat image = frame();
+        lefts.push_back(channelBounds(image, kRed).x);
+        pairs.push_back(lastPair(out.str()));
+        // The lines show the boxes the view uses.
+        const smoothing::HeadBoxes used = app.head_boxes();
+        EXPECT_EQ(pairs.back().front(),
+                  printed(used.red.x - app.m_calibRed.x, used.red.y - app.m_calibRed.y));
+        if (i > 0) {
+            EXPECT_NE(pairs[i], pairs[i - 1]) << "frame " << i << " after the poll";
+        }
+    }
+    for (int i = 0; i < 240; ++i) frame();  // four seconds at the new place
+    const int movedLeft = channelBounds(frame(), kRed).x;
+
+    // The head moved right in the image, so the eyes move and the picture
+    // shifts; mid-way it lies strictly between the two rests, never past.
+    ASSERT_GT(std::abs(movedLeft - stillLeft), 20);
+    const int direction = movedLeft > stillLeft ? 1 : -1;
+    for (std::size_t i = 0; i < lefts.size(); ++i) {
+        EXPECT_GE((lefts[i] - stillLeft) * direction, 0) << "frame " << i;
+        EXPECT_LE((lefts[i] - movedLeft) * direction, 0) << "frame " << i;
+        if (i > 0) {
+            EXPECT_GE((lefts[i] - lefts[i - 1]) * direction, 0) << "frame " << i;
+        }
+    }
+    EXPECT_GT((lefts[2] - stillLeft) * direction, 0);
+    EXPECT_LT((lefts[2] - movedLeft) * direction, 0);
+    dumpImageIfFailed(still);
+}
+
+TEST_F(HeadSmoothing, CalibratingWhileMovingZeroesTheNextFrame) {
+    app.set_smooth(true);
+    startHead(3);
+    for (int i = 0; i < 4; ++i) framesUntilPoll();
+    frame();  // easing toward the filtered boxes, which still trail the head
+    ASSERT_NE(lastPair(out.str()).front(), "0:0");
+    app.keyboard('c', 0, 0);
+    const int reads = m_reads;
+    frame();
+    ASSERT_EQ(m_reads, reads) << "that frame must not poll";
+    EXPECT_EQ(lastPair(out.str()), (std::vector<std::string>{"0:0", "0:0"}));
+}
+
+TEST_F(HeadSmoothing, SwitchedOffTheViewUsesTheTrackedBoxesAtOnce) {
+    app.set_smooth(true);
+    startHead(3);
+    for (int i = 0; i < 5; ++i) framesUntilPoll();
+    frame();
+    ASSERT_FALSE(app.head_boxes().red == app.m_red) << "the view still trails the head";
+    app.menu(5);  // off, between polls
+    frame();
+    EXPECT_EQ(lastPair(out.str()),
+              (std::vector<std::string>{
+                  printed(app.m_red.x - app.m_calibRed.x, app.m_red.y - app.m_calibRed.y),
+                  printed(app.m_cyan.x - app.m_calibCyan.x, app.m_cyan.y - app.m_calibCyan.y)}));
+}
+
+TEST_F(HeadSmoothing, ALensThePollDoesNotFindKeepsItsSmoothedBox) {
+    // The red lens taken off after the first polls: the tracker keeps its old
+    // box, and the smoother must not take that stale box for a still head.
+    cv::Mat cyanOnly = m_after.image.clone();
+    cv::rectangle(cyanOnly, m_after.red, cv::Scalar(128, 128, 128), cv::FILLED);
+    app.set_smooth(true);
+    app.m_realCamera.setCapture(
+        std::make_unique<MovingHeadSource>(m_before.image, cyanOnly, 3, &m_reads));
+    while (m_reads < 3) frame();
+    EXPECT_TRUE(app.m_realCamera.m_cyanFound && app.m_realCamera.m_redFound);
+    const TrackBox redBefore = app.m_headSmoother.filtered().red;
+    const TrackBox cyanBefore = app.m_headSmoother.filtered().cyan;
+    for (int i = 0; i < 3; ++i) framesUntilPoll();
+    EXPECT_TRUE(app.m_realCamera.m_cyanFound);
+    EXPECT_FALSE(app.m_realCamera.m_redFound);
+    EXPECT_TRUE(app.m_headSmoother.filtered().red == redBefore);
+    EXPECT_FALSE(app.m_headSmoother.filtered().cyan == cyanBefore);
+}
+
+}  // namespace
