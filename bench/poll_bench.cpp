@@ -18,6 +18,7 @@
 #include "realcamera/lens_score.h"
 #include "realcamera/lens_search.h"
 #include "realcamera/real_camera.h"
+#include "realcamera/score_kernels.h"
 
 namespace {
 
@@ -169,6 +170,17 @@ void benchSize(int width, int height, std::vector<std::string>& summaries) {
          [&] { pass.run(frame, nullptr, cyan, red, &cyanIntegral, &redIntegral, base); }},
         {"baseline: poll steps, no snapshot", [&] { pollSteps(false, base); }},
         {"baseline: poll steps, snapshot", [&] { pollSteps(true, base); }},
+        {"baseline: two-step poll",
+         [&] {
+             copy();
+             cv::cvtColor(frame, hls, cv::COLOR_BGR2HLS);
+             for (int y = 0; y < height; ++y) {
+                 lens::detail::scoreRowBaseline(hls.ptr<uchar>(y), cyan.ptr<uchar>(y),
+                                                red.ptr<uchar>(y), width);
+             }
+             lens::findBestSquare(cyan, 0, integral, square, base);
+             lens::findBestSquare(red, 0, integral, square, base);
+         }},
     };
     measure(stages);
 
@@ -183,9 +195,9 @@ void benchSize(int width, int height, std::vector<std::string>& summaries) {
     char line[256];
     std::snprintf(line, sizeof line,
                   "%4d x %-4d  whole poll / cvtColor: %.2f no snapshot, %.2f snapshot"
-                  " (x copy %.0f, %.0f); baseline kernels %.2f, %.2f",
+                  " (x copy %.0f, %.0f); baseline kernels %.2f, %.2f (two-step %.2f)",
                   width, height, ratio(6), ratio(7), stages[6].fastest() / copyUs,
-                  stages[7].fastest() / copyUs, ratio(13), ratio(14));
+                  stages[7].fastest() / copyUs, ratio(13), ratio(14), ratio(15));
     summaries.push_back(line);
     // The poll's boxes stay in use, so the compiler keeps every stage.
     if (g_boxes[0] == 12345.f) std::printf("%d\n", square.side);

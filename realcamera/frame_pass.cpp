@@ -8,6 +8,11 @@ namespace lens {
 
 bool FramePass::available() { return hls::libraryFlavour() != nullptr; }
 
+bool FramePass::pays() {
+    const hls::Flavour* flavour = hls::libraryFlavour();
+    return flavour && (hls::detail::avx2FmaAvailable() || !flavour->fusedMultiplyAdd);
+}
+
 namespace {
 
 bool fits(const cv::Mat& frame, const background::Bounds* snapshot, const cv::Mat& cyan,

@@ -18,6 +18,10 @@ class FramePass {
     // Whether this process's cv::cvtColor is reproduced (hls::libraryFlavour);
     // where it is not, run() writes nothing and returns false.
     static bool available();
+    // Whether the pass is also the faster way here: not where, without AVX2
+    // and FMA, it has to emulate the fused multiply-add of OpenCV's AVX2
+    // conversion (a combination no processor has; tests force it).
+    static bool pays();
 
     // frame: CV_8UC3, blanked in place where it matches a snapshot (none when
     // null). cyan, red: CV_8UC1 of the frame's size. Integrals, when given,

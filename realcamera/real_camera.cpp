@@ -82,7 +82,7 @@ void RealCamera::processFrame(const cv::Mat& frame) {
     m_scoresPending = false;
     m_integralsPending = false;
     if (m_background.empty()) return;  // trackGlasses scores m_frame as it is
-    if (lens::FramePass::available()) {
+    if (lens::FramePass::pays()) {
         // The background test needs the frame in HLS, so the same pass scores
         // it too; the score images change only in trackGlasses, as before.
         m_pendingCyan.create(size, CV_8UC1);
@@ -185,6 +185,7 @@ bool RealCamera::scoreInOnePass() {
     }
     // Without a snapshot m_frame is scored as it stands; with one it was
     // blanked already, and black pixels score 0 as blanked HLS pixels do.
+    if (!lens::FramePass::pays()) return false;
     return m_pass.run(m_frame, nullptr, m_trackCyan, m_trackRed, &m_integralCyan, &m_integral);
 }
 
