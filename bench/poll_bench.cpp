@@ -1,17 +1,24 @@
 // Times one tracker poll by stage on synthetic frames and prints a table per
-// frame size: microseconds per stage and the whole poll against one cvtColor.
+// frame size: microseconds per stage, and each stage against one cvtColor
+// BGR to HLS and against one frame copy, all measured side by side.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <opencv2/imgproc.hpp>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "realcamera/background_filter.h"
 #include "realcamera/cpu_features.h"
+#include "realcamera/frame_pass.h"
+#include "realcamera/integral_rows.h"
 #include "realcamera/lens_score.h"
 #include "realcamera/lens_search.h"
+#include "realcamera/real_camera.h"
+#include "realcamera/score_kernels.h"
 
 namespace {
 
@@ -19,11 +26,11 @@ constexpr int kBatches = 31;  // the fastest batch is kept: other load only slow
 constexpr double kBatchSeconds = 0.02;  // each batch runs about this long
 constexpr unsigned kSeed = 20261222;    // same frames on every run
 
-// A room-like background: smooth colour gradients plus grain, with a red and a
-// cyan patch where the lenses would be.
-cv::Mat syntheticFrame(int width, int height) {
+// A room-like background: smooth colour gradients plus grain, with a red and
+// a cyan patch where the lenses would be (left out for the snapshot).
+cv::Mat syntheticFrame(int width, int height, bool lenses, unsigned seed) {
     cv::Mat frame(height, width, CV_8UC3);
-    std::mt19937 rng(kSeed);
+    std::mt19937 rng(seed);
     std::uniform_int_distribution<int> grain(-20, 20);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
@@ -34,6 +41,7 @@ cv::Mat syntheticFrame(int width, int height) {
                                          cv::saturate_cast<uchar>(r + grain(rng))};
         }
     }
+    if (!lenses) return frame;
     const int lensSide = width / 9;
     cv::rectangle(frame, cv::Rect(width * 3 / 10, height * 2 / 5, lensSide, lensSide),
                   cv::Scalar(230, 220, 30), cv::FILLED);
@@ -45,63 +53,12 @@ cv::Mat syntheticFrame(int width, int height) {
 struct Stage {
     std::string name;
     std::function<void()> run;
-    std::vector<double> perCall;  // microseconds, one entry per batch
+    std::vector<double> perCall = {};  // microseconds, one entry per batch
     int calls = 1;
+    double fastest() const { return *std::min_element(perCall.begin(), perCall.end()); }
 };
 
-double fastest(const std::vector<double>& values) {
-    return *std::min_element(values.begin(), values.end());
-}
-
-void benchSize(int width, int height) {
-    const cv::Mat source = syntheticFrame(width, height);
-    cv::Mat frame(height, width, CV_8UC3), hls(height, width, CV_8UC3);
-    cv::Mat cyan(height, width, CV_8UC1), red(height, width, CV_8UC1), integral;
-    cv::Mat cyanRef(height, width, CV_8UC1), redRef(height, width, CV_8UC1);
-    lens::Square cyanSquare, redSquare, refSquare;
-    source.copyTo(frame);
-    cv::cvtColor(frame, hls, cv::COLOR_BGR2HLS);
-    lens::scoreLenses(hls, cyan, red);
-
-    auto copy = [&] { source.copyTo(frame); };
-    auto convert = [&] { cv::cvtColor(frame, hls, cv::COLOR_BGR2HLS); };
-    auto score = [&] { lens::scoreLenses(hls, cyan, red); };
-    auto searchCyan = [&] { lens::findBestSquare(cyan, 0, integral, cyanSquare); };
-    auto searchRed = [&] { lens::findBestSquare(red, 0, integral, redSquare); };
-    std::vector<Stage> stages = {
-        {"copy", copy, {}},
-        {"cvtColor BGR->HLS", convert, {}},
-        {"scoreLenses", score, {}},
-        {"findBestSquare cyan", searchCyan, {}},
-        {"findBestSquare red", searchRed, {}},
-        {"whole poll",
-         [&] {
-             copy();
-             convert();
-             score();
-             searchCyan();
-             searchRed();
-         },
-         {}},
-        {"scoreLensesReference", [&] { lens::scoreLensesReference(hls, cyanRef, redRef); }, {}},
-        {"  of which cv::integral", [&] { cv::integral(cyan, integral, CV_32S); }, {}},
-        {"findBestSquareReference x2",
-         [&] {
-             lens::findBestSquareReference(cyan, 0, refSquare);
-             lens::findBestSquareReference(red, 0, refSquare);
-         },
-         {}},
-        {"whole poll, plain versions",
-         [&] {
-             copy();
-             convert();
-             lens::scoreLensesReference(hls, cyanRef, redRef);
-             lens::findBestSquareReference(cyanRef, 0, refSquare);
-             lens::findBestSquareReference(redRef, 0, refSquare);
-         },
-         {}},
-    };
-
+void measure(std::vector<Stage>& stages) {
     using Clock = std::chrono::steady_clock;
     for (Stage& stage : stages) {  // warm up, and size each batch
         const auto start = Clock::now();
@@ -122,18 +79,128 @@ void benchSize(int width, int height) {
             stage.perCall.push_back(us / stage.calls);
         }
     }
+}
 
-    std::printf("\n%d x %d  (cyan at %d,%d side %d; red at %d,%d side %d)\n", width, height,
-                cyanSquare.x, cyanSquare.y, cyanSquare.side, redSquare.x, redSquare.y,
-                redSquare.side);
-    const double cvt = fastest(stages[1].perCall);
-    std::printf("  %-28s %10s %8s\n", "stage", "us", "x cvt");
-    for (const Stage& stage : stages) {
-        const double us = fastest(stage.perCall);
-        std::printf("  %-28s %10.1f %8.2f\n", stage.name.c_str(), us, us / cvt);
+float g_boxes[12];  // the poll's outputs; global so no call is optimised away
+
+void track(RealCamera& camera) {
+    float* b = g_boxes;
+    camera.trackGlasses(b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11]);
+}
+
+struct Summary {
+    std::string line;
+};
+
+void benchSize(int width, int height, std::vector<std::string>& summaries) {
+    const cv::Mat source = syntheticFrame(width, height, true, kSeed);
+    const cv::Mat room = syntheticFrame(width, height, false, kSeed + 1);
+    cv::Mat frame = source.clone(), hls(height, width, CV_8UC3);
+    cv::Mat cyan(height, width, CV_8UC1), red(height, width, CV_8UC1);
+    cv::Mat cyanIntegral, redIntegral, integral;
+    cv::Mat roomHls;
+    cv::cvtColor(room, roomHls, cv::COLOR_BGR2HLS);
+    const background::Bounds snapshot = background::toBounds(roomHls);
+    lens::FramePass pass;
+    lens::Square square;
+
+    std::ostringstream quiet;
+    RealCamera plainBackground, withBackground;
+    for (RealCamera* camera : {&plainBackground, &withBackground}) {
+        camera->m_out = camera->m_err = &quiet;
     }
-    std::printf("  whole poll / cvtColor = %.2f (target <= 2.00)\n",
-                fastest(stages[5].perCall) / cvt);
+    withBackground.processFrame(room);
+    withBackground.killBackground();
+
+    auto copy = [&] { source.copyTo(frame); };
+    auto onePass = [&](const background::Bounds* snap, lens::Kernels kernels) {
+        copy();
+        pass.run(frame, snap, cyan, red, &cyanIntegral, &redIntegral, kernels);
+    };
+    onePass(nullptr, lens::Kernels::Fastest);
+    auto search = [&](const cv::Mat& score, const cv::Mat& sums, lens::Kernels kernels) {
+        lens::findBestSquareWith(score, sums, 0, square, kernels);
+    };
+    // The poll of RealCamera split into its steps, for a chosen kernel set.
+    auto pollSteps = [&](bool background, lens::Kernels kernels) {
+        onePass(background ? &snapshot : nullptr, kernels);
+        search(cyan, cyanIntegral, kernels);
+        search(red, redIntegral, kernels);
+    };
+    cv::Mat cyanRef(height, width, CV_8UC1), redRef(height, width, CV_8UC1);
+    const auto fast = lens::Kernels::Fastest, base = lens::Kernels::Baseline;
+    std::vector<Stage> stages = {
+        {"copy", copy},
+        {"cvtColor BGR->HLS", [&] { cv::cvtColor(frame, hls, cv::COLOR_BGR2HLS); }},
+        {"one pass, no snapshot",
+         [&] { pass.run(frame, nullptr, cyan, red, &cyanIntegral, &redIntegral, fast); }},
+        {"one pass, snapshot",
+         [&] { pass.run(frame, &snapshot, cyan, red, &cyanIntegral, &redIntegral, fast); }},
+        {"cyan lens search", [&] { search(cyan, cyanIntegral, fast); }},
+        {"red lens search", [&] { search(red, redIntegral, fast); }},
+        {"whole poll, no snapshot",
+         [&] {
+             plainBackground.processFrame(source);
+             track(plainBackground);
+         }},
+        {"whole poll, snapshot",
+         [&] {
+             withBackground.processFrame(source);
+             track(withBackground);
+         }},
+        {"two-step poll (cvtColor, scoreLenses, 2 searches)",
+         [&] {
+             copy();
+             cv::cvtColor(frame, hls, cv::COLOR_BGR2HLS);
+             lens::scoreLenses(hls, cyan, red);
+             lens::findBestSquare(cyan, 0, integral, square);
+             lens::findBestSquare(red, 0, integral, square);
+         }},
+        {"plain poll (plain loops)",
+         [&] {
+             copy();
+             cv::cvtColor(frame, hls, cv::COLOR_BGR2HLS);
+             lens::scoreLensesReference(hls, cyanRef, redRef);
+             lens::findBestSquareReference(cyanRef, 0, square);
+             lens::findBestSquareReference(redRef, 0, square);
+         }},
+        {"  cv::integral, for comparison", [&] { cv::integral(cyan, integral, CV_32S); }},
+        {"  buildIntegral", [&] { lens::buildIntegral(cyan, integral); }},
+        {"baseline: one pass, no snapshot",
+         [&] { pass.run(frame, nullptr, cyan, red, &cyanIntegral, &redIntegral, base); }},
+        {"baseline: poll steps, no snapshot", [&] { pollSteps(false, base); }},
+        {"baseline: poll steps, snapshot", [&] { pollSteps(true, base); }},
+        {"baseline: two-step poll",
+         [&] {
+             copy();
+             cv::cvtColor(frame, hls, cv::COLOR_BGR2HLS);
+             for (int y = 0; y < height; ++y) {
+                 lens::detail::scoreRowBaseline(hls.ptr<uchar>(y), cyan.ptr<uchar>(y),
+                                                red.ptr<uchar>(y), width);
+             }
+             lens::findBestSquare(cyan, 0, integral, square, base);
+             lens::findBestSquare(red, 0, integral, square, base);
+         }},
+    };
+    measure(stages);
+
+    std::printf("\n%d x %d\n", width, height);
+    const double copyUs = stages[0].fastest(), cvt = stages[1].fastest();
+    std::printf("  %-50s %10s %8s %8s\n", "stage", "us", "x cvt", "x copy");
+    for (const Stage& stage : stages) {
+        const double us = stage.fastest();
+        std::printf("  %-50s %10.1f %8.2f %8.1f\n", stage.name.c_str(), us, us / cvt, us / copyUs);
+    }
+    auto ratio = [&](int i) { return stages[i].fastest() / cvt; };
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "%4d x %-4d  whole poll / cvtColor: %.2f no snapshot, %.2f snapshot"
+                  " (x copy %.0f, %.0f); baseline kernels %.2f, %.2f (two-step %.2f)",
+                  width, height, ratio(6), ratio(7), stages[6].fastest() / copyUs,
+                  stages[7].fastest() / copyUs, ratio(13), ratio(14), ratio(15));
+    summaries.push_back(line);
+    // The poll's boxes stay in use, so the compiler keeps every stage.
+    if (g_boxes[0] == 12345.f) std::printf("%d\n", square.side);
 }
 
 }  // namespace
@@ -142,10 +209,14 @@ int main() {
     // The viewer polls on its one thread; OpenCV's own worker threads would
     // only speed up cvtColor, so they are off for a like-for-like comparison.
     cv::setNumThreads(0);
-    std::printf("AVX2 kernels: %s; OpenCV worker threads off\n",
-                lens::detail::avx2Available() ? "yes" : "no");
+    std::printf("AVX2 kernels: %s; one pass: %s; OpenCV worker threads off\n",
+                lens::detail::avx2Available() ? "yes" : "no",
+                lens::FramePass::available() ? "yes" : "no (cvtColor is not reproduced here)");
+    std::vector<std::string> summaries;
     for (const cv::Size size : {cv::Size(320, 240), cv::Size(640, 480), cv::Size(1280, 720)}) {
-        benchSize(size.width, size.height);
+        benchSize(size.width, size.height, summaries);
     }
+    std::printf("\nSummary (target <= 1.00, stretch <= 0.60):\n");
+    for (const std::string& line : summaries) std::printf("  %s\n", line.c_str());
     return 0;
 }

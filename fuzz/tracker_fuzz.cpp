@@ -1,6 +1,9 @@
 // Feeds the tracker arbitrary frames of arbitrary (bounded) sizes, switching
 // background removal on and off between them, and checks that every lens it
-// reports lies inside the image.
+// reports lies inside the image, and that the one-pass scoring (in the
+// tracker, and on its own with each kernel set, with a snapshot and without)
+// gives the bytes and boxes of cv::cvtColor, blankBackground, the plain
+// scorer and the plain search.
 //
 // Input: a sequence of records, each
 //   2 bytes width, 2 bytes height (little endian, folded into the bounds),
@@ -15,9 +18,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 #include <ostream>
 #include <streambuf>
 
+#include "realcamera/background_filter.h"
+#include "realcamera/frame_pass.h"
+#include "realcamera/lens_score.h"
+#include "realcamera/lens_search.h"
 #include "realcamera/real_camera.h"
 
 namespace {
@@ -69,6 +77,60 @@ void checkImage(const cv::Mat* image, int which) {
     (void)sum;
 }
 
+void mismatch(const char* what) {
+    std::fprintf(stderr, "one pass differs from the two-step way: %s\n", what);
+    std::abort();
+}
+
+bool same(const cv::Mat& a, const cv::Mat& b) {
+    return a.size() == b.size() && a.type() == b.type() && cv::norm(a, b, cv::NORM_INF) == 0;
+}
+
+// What the tracker's frame step and scoring give, the plain way.
+struct TwoSteps {
+    cv::Mat frame, cyan, red;
+    TwoSteps(const cv::Mat& captured, const cv::Mat* snapshotHls) : frame(captured.clone()) {
+        cv::Mat hls;
+        cv::cvtColor(frame, hls, cv::COLOR_BGR2HLS);
+        if (snapshotHls) background::blankBackground(*snapshotHls, frame, hls);
+        cyan.create(frame.size(), CV_8UC1);
+        red.create(frame.size(), CV_8UC1);
+        lens::scoreLensesReference(hls, cyan, red);
+    }
+};
+
+// The pass on its own, with each kernel set, against the two steps.
+void checkPass(const cv::Mat& captured, const cv::Mat* snapshotHls) {
+    const TwoSteps expected(captured, snapshotHls);
+    background::Bounds bounds;
+    if (snapshotHls) bounds = background::toBounds(*snapshotHls);
+    for (const lens::Kernels kernels : {lens::Kernels::Baseline, lens::Kernels::Fastest}) {
+        cv::Mat frame = captured.clone(), cyan(frame.size(), CV_8UC1), red(frame.size(), CV_8UC1);
+        cv::Mat cyanIntegral, redIntegral, integral;
+        lens::FramePass pass;
+        if (!pass.run(frame, snapshotHls ? &bounds : nullptr, cyan, red, &cyanIntegral,
+                      &redIntegral, kernels)) {
+            return;  // this OpenCV's conversion is not reproduced; the tracker keeps to it
+        }
+        if (!same(frame, expected.frame)) mismatch("blanked frame");
+        if (!same(cyan, expected.cyan) || !same(red, expected.red)) mismatch("scores");
+        cv::integral(expected.cyan, integral, CV_32S);
+        if (!same(cyanIntegral, integral)) mismatch("cyan integral");
+        cv::integral(expected.red, integral, CV_32S);
+        if (!same(redIntegral, integral)) mismatch("red integral");
+    }
+}
+
+void checkSearch(const cv::Mat& score, float x, float y, float w, float h) {
+    lens::Square square;
+    if (!lens::findBestSquareReference(score, 0, square)) {
+        if (x != kUntouched) mismatch("a lens the plain search does not find");
+        return;
+    }
+    const TrackBox box = lens::toTrackBox(square, score.cols, score.rows);
+    if (box.x != x || box.y != y || box.w != w || box.h != h) mismatch("lens box");
+}
+
 cv::Mat frameFrom(const uint8_t* pattern, size_t length, int width, int height) {
     cv::Mat frame(height, width, CV_8UC3, cv::Scalar::all(0));
     if (length > 0) {
@@ -101,7 +163,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         offset += length;
 
         if (flags & 1) tracker.killBackground();
+        const bool snapshotKept =
+            !tracker.m_background.empty() && tracker.m_background.size() == frame.size();
+        const cv::Mat snapshotHls = snapshotKept ? tracker.m_backgroundHls.clone() : cv::Mat();
         tracker.processFrame(frame);
+        const TwoSteps expected(frame, snapshotKept ? &snapshotHls : nullptr);
+        if (!same(tracker.m_frame, expected.frame)) mismatch("tracker frame");
+        checkPass(frame, snapshotKept ? &snapshotHls : nullptr);
 
         if (flags & 2) {
             float box[12];
@@ -110,6 +178,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                  box[8], box[9], box[10], box[11]);
             checkLens("cyan", box[4], box[5], box[6], box[7]);
             checkLens("red", box[8], box[9], box[10], box[11]);
+            if (!same(tracker.m_trackCyan, expected.cyan) ||
+                !same(tracker.m_trackRed, expected.red)) {
+                mismatch("tracker scores");
+            }
+            checkSearch(expected.cyan, box[4], box[5], box[6], box[7]);
+            checkSearch(expected.red, box[8], box[9], box[10], box[11]);
         }
         const int which = (flags >> 2) & 3;
         checkImage(tracker.image(which), which);

@@ -1,23 +1,14 @@
 #include "realcamera/background_filter.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <opencv2/core/hal/intrin.hpp>
+
+#include "realcamera/background_rules.h"
 
 namespace background {
-namespace {
 
-constexpr int kGreyMaxS = 20;       // snapshot pixel with hardly any colour
-constexpr int kGreyMarginS = 40;    // how much more colour still counts as that grey
-constexpr int kDarkMaxL = 20;       // snapshot pixel close to black
-constexpr int kDarkMarginL = 50;    // how much lighter still counts as that dark
-constexpr int kBrightMinL = 230;    // snapshot and current pixel both close to white
-constexpr int kColouredMinL = 31;   // clearly coloured snapshot pixel: lightness band ...
-constexpr int kColouredMaxL = 219;  // ... and saturation floor
-constexpr int kColouredMinS = 31;
-constexpr int kColouredMaxDH = 30;  // hue and saturation tolerances against it
-constexpr int kColouredMaxDS = 70;
-constexpr int kUnclearMaxDelta = 50;  // tolerance for both against the in-between pixels
-
-}  // namespace
+using namespace rules;
 
 bool isBackground(int bh, int bl, int bs, int h, int l, int s) {
     if (bs <= kGreyMaxS) return s <= bs + kGreyMarginS;
@@ -45,6 +36,107 @@ void blankBackground(const cv::Mat& backgroundHls, cv::Mat& frame, cv::Mat& hls)
                 bgr[x] = bgr[x + 1] = bgr[x + 2] = 0;
                 current[x] = current[x + 1] = current[x + 2] = 0;
             }
+        }
+    }
+}
+
+}  // namespace background
+
+namespace background {
+
+namespace {
+
+// Inclusive byte range [lo, hi], clamped to what a byte holds.
+struct Range {
+    int lo = 0, hi = 255;
+};
+
+Range around(int centre, int below) {
+    return {std::max(centre - (below - 1), 0), std::min(centre + (below - 1), 255)};
+}
+
+// The rules of isBackground as ranges of H, L and S, in the same order.
+void boundsOf(int bh, int bl, int bs, Range& h, Range& l, Range& s) {
+    h = l = s = Range{};
+    if (bs <= kGreyMaxS) {
+        s.hi = bs + kGreyMarginS;
+    } else if (bl <= kDarkMaxL) {
+        l.hi = bl + kDarkMarginL;
+    } else if (bl >= kBrightMinL) {
+        l.lo = kBrightMinL;
+    } else if (bl >= kColouredMinL && bl <= kColouredMaxL && bs >= kColouredMinS) {
+        h = around(bh, kColouredMaxDH);
+        s = around(bs, kColouredMaxDS);
+    } else {
+        h = around(bh, kUnclearMaxDelta);
+        s = around(bs, kUnclearMaxDelta);
+    }
+}
+
+#if CV_SIMD128
+using cv::v_uint8x16;
+
+// All-ones where lo <= x <= hi: both saturating differences are 0 only inside.
+inline v_uint8x16 within(const v_uint8x16& x, const uchar* lo, const uchar* hi) {
+    return ((cv::v_load(lo) - x) | (x - cv::v_load(hi))) == cv::v_setall_u8(0);
+}
+#endif
+
+}  // namespace
+
+Bounds toBounds(const cv::Mat& snapshotHls) {
+    Bounds bounds;
+    if (snapshotHls.type() != CV_8UC3) return bounds;
+    for (int c = 0; c < 3; ++c) {
+        bounds.low[c].create(snapshotHls.size(), CV_8UC1);
+        bounds.high[c].create(snapshotHls.size(), CV_8UC1);
+    }
+    for (int y = 0; y < snapshotHls.rows; ++y) {
+        const uchar* p = snapshotHls.ptr<uchar>(y);
+        for (int x = 0; x < snapshotHls.cols; ++x, p += 3) {
+            Range ranges[3];
+            boundsOf(p[0], p[1], p[2], ranges[0], ranges[1], ranges[2]);
+            for (int c = 0; c < 3; ++c) {
+                bounds.low[c].at<uchar>(y, x) = static_cast<uchar>(ranges[c].lo);
+                bounds.high[c].at<uchar>(y, x) = static_cast<uchar>(ranges[c].hi);
+            }
+        }
+    }
+    return bounds;
+}
+
+void blankRow(const Bounds& bounds, int y, uchar* h, uchar* l, uchar* s, uchar* bgr, int width,
+              lens::Kernels kernels) {
+    static const bool avx2 = lens::detail::avx2Available();
+    int x = 0;
+    if (avx2 && kernels == lens::Kernels::Fastest) {
+        x = detail::blankRowAvx2(bounds, y, h, l, s, bgr, width);
+    }
+    const uchar* lo[3] = {bounds.low[0].ptr<uchar>(y), bounds.low[1].ptr<uchar>(y),
+                          bounds.low[2].ptr<uchar>(y)};
+    const uchar* hi[3] = {bounds.high[0].ptr<uchar>(y), bounds.high[1].ptr<uchar>(y),
+                          bounds.high[2].ptr<uchar>(y)};
+#if CV_SIMD128
+    constexpr int kLanes = 16;
+    for (; x + kLanes <= width; x += kLanes) {
+        const v_uint8x16 hv = cv::v_load(h + x), lv = cv::v_load(l + x), sv = cv::v_load(s + x);
+        const v_uint8x16 keep =
+            ~(within(hv, lo[0] + x, hi[0] + x) & within(lv, lo[1] + x, hi[1] + x) &
+              within(sv, lo[2] + x, hi[2] + x));
+        if (cv::v_check_all(keep)) continue;
+        cv::v_store(h + x, hv & keep);
+        cv::v_store(l + x, lv & keep);
+        cv::v_store(s + x, sv & keep);
+        v_uint8x16 b, g, r;
+        cv::v_load_deinterleave(bgr + 3 * x, b, g, r);
+        cv::v_store_interleave(bgr + 3 * x, b & keep, g & keep, r & keep);
+    }
+#endif
+    for (; x < width; ++x) {
+        if (h[x] >= lo[0][x] && h[x] <= hi[0][x] && l[x] >= lo[1][x] && l[x] <= hi[1][x] &&
+            s[x] >= lo[2][x] && s[x] <= hi[2][x]) {
+            h[x] = l[x] = s[x] = 0;
+            bgr[3 * x] = bgr[3 * x + 1] = bgr[3 * x + 2] = 0;
         }
     }
 }

@@ -57,6 +57,18 @@ void scoreLensesReference(const cv::Mat& hls, cv::Mat& cyan, cv::Mat& red) {
     }
 }
 
+namespace detail {
+
+void scorePlanesPlain(const uchar* h, const uchar* l, const uchar* s, uchar* cyan, uchar* red,
+                      int width) {
+    for (int x = 0; x < width; ++x) {
+        cyan[x] = static_cast<uchar>(cyanScore(h[x], l[x], s[x]));
+        red[x] = static_cast<uchar>(redScore(h[x], l[x], s[x]));
+    }
+}
+
+}  // namespace detail
+
 void scoreLenses(const cv::Mat& hls, cv::Mat& cyan, cv::Mat& red) {
     if (!shapesFit(hls, cyan, red)) return;
     static const auto scoreRow = avx2Available() ? scoreRowAvx2 : scoreRowBaseline;

@@ -2,18 +2,43 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <opencv2/imgproc.hpp>
 #include <vector>
 
+#include "realcamera/integral_rows.h"
 #include "realcamera/square_scan.h"
 
 namespace lens {
 
-bool findBestSquare(const cv::Mat& score, int firstColumn, cv::Mat& integral, Square& best) {
+namespace {
+
+// Whether every square the search scores sums to less than 2^31: the largest
+// is a third of the width plus the refinement's reach, and no taller than
+// the image.
+bool sumsFit32(int width, int height) {
+    const int64_t side = std::min(width / 3 + kRefineSideReach, height);
+    return side * side * 255 < (int64_t{1} << 31);
+}
+
+}  // namespace
+
+bool findBestSquare(const cv::Mat& score, int firstColumn, cv::Mat& integral, Square& best,
+                    Kernels kernels) {
     if (score.empty() || score.type() != CV_8UC1) return false;
-    cv::integral(score, integral, CV_32S);
+    buildIntegral(score, integral, kernels);
+    return findBestSquareWith(score, integral, firstColumn, best, kernels);
+}
+
+bool findBestSquareWith(const cv::Mat& score, const cv::Mat& integral, int firstColumn,
+                        Square& best, Kernels kernels) {
+    if (score.empty() || score.type() != CV_8UC1 || integral.type() != CV_32SC1 ||
+        integral.rows != score.rows + 1 || integral.cols != score.cols + 1) {
+        return false;
+    }
+    if (!sumsFit32(score.cols, score.rows)) {
+        return findBestSquareReference(score, firstColumn, best);
+    }
     const IntegralView view{integral.ptr<int>(0), integral.step1(), score.cols, score.rows};
-    return searchSquares(view, std::max(firstColumn, 0), best);
+    return searchSquares(view, std::max(firstColumn, 0), best, kernels);
 }
 
 namespace {

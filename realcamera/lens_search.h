@@ -2,6 +2,7 @@
 
 #include <opencv2/core.hpp>
 
+#include "realcamera/cpu_features.h"
 #include "realcamera/track_box.h"
 
 // Locating a lens as the best-scoring square of its score image, and the box
@@ -19,7 +20,15 @@ struct Square {
 // coarse best. integral is a reusable CV_32SC1 buffer of (W + 1) x (H + 1)
 // (re-created when it has another size). Returns false, leaving best as it
 // was, when W < 90 or no square scores above 0.
-bool findBestSquare(const cv::Mat& score, int firstColumn, cv::Mat& integral, Square& best);
+bool findBestSquare(const cv::Mat& score, int firstColumn, cv::Mat& integral, Square& best,
+                    Kernels kernels = Kernels::Fastest);
+
+// The same search over an integral of score that is already built (by
+// buildIntegral or FramePass, wrapping 32-bit entries). Frames so large that
+// a scored square's sum could reach 2^31 are searched the plain way, in 64
+// bits, instead.
+bool findBestSquareWith(const cv::Mat& score, const cv::Mat& integral, int firstColumn,
+                        Square& best, Kernels kernels = Kernels::Fastest);
 
 // The straightforward search with the same rules; findBestSquare must agree.
 bool findBestSquareReference(const cv::Mat& score, int firstColumn, Square& best);

@@ -4,9 +4,11 @@
 #include <cstdlib>
 #include <iostream>
 #include <opencv2/imgproc.hpp>
+#include <utility>
 
 #include "realcamera/background_filter.h"
 #include "realcamera/frame_format.h"
+#include "realcamera/integral_rows.h"
 #include "realcamera/lens_score.h"
 #include "realcamera/lens_search.h"
 
@@ -78,6 +80,7 @@ bool RealCamera::processFrame(const cv::Mat& frame) {
     if (!m_background.empty() && m_background.size() != size) {
         m_background.release();
         m_backgroundHls.release();
+        m_backgroundBounds = {};
         *m_out << "background dropped: frame size changed\n";
     }
     // create() keeps an image of the right size and type as it is, so only the
@@ -87,14 +90,40 @@ bool RealCamera::processFrame(const cv::Mat& frame) {
     m_trackRed.create(size, CV_8UC1);
     m_trackCyan.create(size, CV_8UC1);
     m_integral.create(size.height + 1, size.width + 1, CV_32SC1);
+    m_integralCyan.create(size.height + 1, size.width + 1, CV_32SC1);
 
     bgr.copyTo(m_frame);
-    cv::cvtColor(m_frame, m_hls, cv::COLOR_BGR2HLS);
     if (m_trackCyan.step != m_trackRed.step) {
         consistencyFailed("stepTrack==m_trackRed->widthStep/sizeof(uchar)");
     }
-    if (!m_background.empty()) background::blankBackground(m_backgroundHls, m_frame, m_hls);
+    m_hlsCurrent = false;
+    m_scoresPending = false;
+    m_integralsPending = false;
+    if (m_background.empty()) return true;  // trackGlasses scores m_frame as it is
+    if (lens::FramePass::pays()) {
+        // The background test needs the frame in HLS, so the same pass scores
+        // it too; the score images change only in trackGlasses, as before.
+        m_pendingCyan.create(size, CV_8UC1);
+        m_pendingRed.create(size, CV_8UC1);
+        m_scoresPending = m_pass.run(m_frame, &m_backgroundBounds, m_pendingCyan, m_pendingRed,
+                                     &m_integralCyan, &m_integral);
+        m_integralsPending = m_scoresPending;
+    }
+    if (!m_scoresPending) {
+        cv::cvtColor(m_frame, m_hls, cv::COLOR_BGR2HLS);
+        background::blankBackground(m_backgroundHls, m_frame, m_hls);
+        m_hlsCurrent = true;
+    }
     return true;
+}
+
+const cv::Mat& RealCamera::hls() {
+    // Blanked pixels are black in m_frame, and black converts to H = L = S = 0.
+    if (!m_hlsCurrent && !m_frame.empty()) {
+        cv::cvtColor(m_frame, m_hls, cv::COLOR_BGR2HLS);
+        m_hlsCurrent = true;
+    }
+    return m_hls;
 }
 
 const cv::Mat* RealCamera::image(int which) {
@@ -123,9 +152,11 @@ void RealCamera::killBackground() {
         *m_out << "background created\n";
         m_frame.copyTo(m_background);
         cv::cvtColor(m_background, m_backgroundHls, cv::COLOR_BGR2HLS);
+        m_backgroundBounds = background::toBounds(m_backgroundHls);
     } else {
         m_background.release();
         m_backgroundHls.release();
+        m_backgroundBounds = {};
     }
 }
 
@@ -135,14 +166,19 @@ void RealCamera::trackGlasses(float& glassesX, float& glassesY, float& glassesW,
     // Before the first frame there is nothing to score; unchanged outputs
     // read as "no lens found".
     m_cyanFound = m_redFound = false;
-    if (m_hls.empty() || m_trackCyan.empty() || m_trackRed.empty()) return;
+    if (m_frame.empty() || m_trackCyan.empty() || m_trackRed.empty()) return;
     const size_t stepTrack = m_trackCyan.step;
     if (stepTrack != m_trackRed.step) {
         consistencyFailed("stepTrack==m_trackRed->widthStep/sizeof(uchar)");
     }
-    lens::scoreLenses(m_hls, m_trackCyan, m_trackRed);
-    m_cyanFound = findLens(m_trackCyan, cyanX, cyanY, cyanW, cyanH, 0);
-    m_redFound = findLens(m_trackRed, redX, redY, redW, redH, 0);
+    if (scoreInOnePass()) {
+        m_cyanFound = foundLens(m_trackCyan, m_integralCyan, cyanX, cyanY, cyanW, cyanH);
+        m_redFound = foundLens(m_trackRed, m_integral, redX, redY, redW, redH);
+    } else {
+        lens::scoreLenses(hls(), m_trackCyan, m_trackRed);
+        m_cyanFound = findLens(m_trackCyan, cyanX, cyanY, cyanW, cyanH, 0);
+        m_redFound = findLens(m_trackRed, redX, redY, redW, redH, 0);
+    }
     const TrackBox glasses =
         lens::glassesBox({cyanX, cyanY, cyanW, cyanH}, {redX, redY, redW, redH});
     glassesW = glasses.w;
@@ -151,14 +187,53 @@ void RealCamera::trackGlasses(float& glassesX, float& glassesY, float& glassesW,
     glassesY = glasses.y;
 }
 
-bool RealCamera::findLens(const cv::Mat& score, float& x, float& y, float& w, float& h,
-                          int firstColumn) {
-    lens::Square square;
-    if (!lens::findBestSquare(score, firstColumn, m_integral, square)) return false;
+bool RealCamera::scoreInOnePass() {
+    if (m_scoresPending) {
+        // The score buffers trade places instead of being copied; the pass
+        // left the integrals in place too, unless findLens has reused
+        // m_integral since. A second trackGlasses on the frame scores anew.
+        std::swap(m_pendingCyan, m_trackCyan);
+        std::swap(m_pendingRed, m_trackRed);
+        m_scoresPending = false;
+        if (!m_integralsPending) {
+            lens::buildIntegral(m_trackCyan, m_integralCyan);
+            lens::buildIntegral(m_trackRed, m_integral);
+        }
+        m_integralsPending = false;
+        return true;
+    }
+    // Without a snapshot m_frame is scored as it stands; with one it was
+    // blanked already, and black pixels score 0 as blanked HLS pixels do.
+    if (!lens::FramePass::pays()) return false;
+    return m_pass.run(m_frame, nullptr, m_trackCyan, m_trackRed, &m_integralCyan, &m_integral);
+}
+
+namespace {
+
+void writeBox(const lens::Square& square, const cv::Mat& score, float& x, float& y, float& w,
+              float& h) {
     const TrackBox box = lens::toTrackBox(square, score.cols, score.rows);
     x = box.x;
     y = box.y;
     w = box.w;
     h = box.h;
+}
+
+}  // namespace
+
+bool RealCamera::findLens(const cv::Mat& score, float& x, float& y, float& w, float& h,
+                          int firstColumn) {
+    m_integralsPending = false;
+    lens::Square square;
+    if (!lens::findBestSquare(score, firstColumn, m_integral, square)) return false;
+    writeBox(square, score, x, y, w, h);
+    return true;
+}
+
+bool RealCamera::foundLens(const cv::Mat& score, const cv::Mat& integral, float& x, float& y,
+                           float& w, float& h) {
+    lens::Square square;
+    if (!lens::findBestSquareWith(score, integral, 0, square)) return false;
+    writeBox(square, score, x, y, w, h);
     return true;
 }

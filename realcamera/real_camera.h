@@ -6,7 +6,9 @@
 #include <opencv2/core.hpp>
 #include <vector>
 
+#include "realcamera/background_filter.h"
 #include "realcamera/frame_outage.h"
+#include "realcamera/frame_pass.h"
 #include "realcamera/frame_source.h"
 
 struct CaptureSettings;
@@ -64,18 +66,41 @@ class RealCamera {
     bool m_cyanFound = false;
     bool m_redFound = false;
 
+    // The scores of m_frame and their integrals in one pass (or the pass's
+    // scores taken over from the frame step); false where the pass cannot
+    // reproduce cv::cvtColor. The lens search over such an integral.
+    bool scoreInOnePass();
+    bool foundLens(const cv::Mat& score, const cv::Mat& integral, float& x, float& y, float& w,
+                   float& h);
+
+    // m_frame in HLS, background pixels 0, converted when first asked for
+    // after each frame: the poll itself scores straight from m_frame.
+    const cv::Mat& hls();
+
     // Where the tracker's messages go (standard output and standard error).
     std::ostream* m_out;
     std::ostream* m_err;
 
     std::unique_ptr<FrameSource> m_capture;
     cv::Mat m_frame;          // CV_8UC3 BGR copy of the latest frame
-    cv::Mat m_hls;            // CV_8UC3 H L S of m_frame
+    cv::Mat m_hls;            // CV_8UC3 H L S of m_frame, filled by hls()
     cv::Mat m_background;     // CV_8UC3 BGR snapshot; empty while removal is off
     cv::Mat m_backgroundHls;  // CV_8UC3 the snapshot in HLS
     cv::Mat m_trackRed;       // CV_8UC1 red-lens score
     cv::Mat m_trackCyan;      // CV_8UC1 cyan-lens score
     cv::Mat m_integral;       // CV_32SC1 (w + 1) x (h + 1) integral of a score image
+
+    // The one-pass scoring: the snapshot as bounds, the cyan integral beside
+    // m_integral (the red one), and, while a snapshot is held, the scores the
+    // frame step's pass made on the way, for trackGlasses to take, with the
+    // integrals it left in place.
+    lens::FramePass m_pass;
+    background::Bounds m_backgroundBounds;
+    cv::Mat m_integralCyan;
+    cv::Mat m_pendingCyan, m_pendingRed;
+    bool m_scoresPending = false;
+    bool m_integralsPending = false;
+    bool m_hlsCurrent = false;
 
     // So that a camera outage, or a frame type the tracker cannot read, is
     // reported once instead of at every poll.

@@ -1,3 +1,4 @@
+#include "realcamera/avx2_deinterleave.h"
 #include "realcamera/cpu_features.h"
 #include "realcamera/lens_score.h"
 #include "realcamera/score_kernels.h"
@@ -32,35 +33,6 @@ ANAGLYPH_AVX2 __m256i third(__m256i x) {
     const __m256i lo = _mm256_mulhi_epu16(_mm256_unpacklo_epi8(x, zero), k);
     const __m256i hi = _mm256_mulhi_epu16(_mm256_unpackhi_epi8(x, zero), k);
     return _mm256_packus_epi16(lo, hi);
-}
-
-// 16 bytes at p in the low lane, the 16 bytes 48 further on in the high lane.
-ANAGLYPH_AVX2 __m256i load2(const uchar* p) {
-    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 48));
-    return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
-}
-
-// 32 interleaved H L S pixels into three channel vectors: pixels 0..15 in the
-// low lane and 16..31 in the high lane, each lane split by blends and shuffles.
-ANAGLYPH_AVX2 void deinterleave(const uchar* p, __m256i& h, __m256i& l, __m256i& s) {
-    const __m256i s0 = load2(p), s1 = load2(p + 16), s2 = load2(p + 32);
-    const __m256i m0 = _mm256_setr_epi8(0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, 0,
-                                        -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0);
-    const __m256i m1 = _mm256_setr_epi8(0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, 0, -1,
-                                        0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0);
-    const __m256i a = _mm256_blendv_epi8(_mm256_blendv_epi8(s0, s1, m0), s2, m1);
-    const __m256i b = _mm256_blendv_epi8(_mm256_blendv_epi8(s1, s2, m0), s0, m1);
-    const __m256i c = _mm256_blendv_epi8(_mm256_blendv_epi8(s2, s0, m0), s1, m1);
-    const __m256i shH = _mm256_setr_epi8(0, 3, 6, 9, 12, 15, 2, 5, 8, 11, 14, 1, 4, 7, 10, 13, 0, 3,
-                                         6, 9, 12, 15, 2, 5, 8, 11, 14, 1, 4, 7, 10, 13);
-    const __m256i shL = _mm256_setr_epi8(1, 4, 7, 10, 13, 0, 3, 6, 9, 12, 15, 2, 5, 8, 11, 14, 1, 4,
-                                         7, 10, 13, 0, 3, 6, 9, 12, 15, 2, 5, 8, 11, 14);
-    const __m256i shS = _mm256_setr_epi8(2, 5, 8, 11, 14, 1, 4, 7, 10, 13, 0, 3, 6, 9, 12, 15, 2, 5,
-                                         8, 11, 14, 1, 4, 7, 10, 13, 0, 3, 6, 9, 12, 15);
-    h = _mm256_shuffle_epi8(a, shH);
-    l = _mm256_shuffle_epi8(b, shL);
-    s = _mm256_shuffle_epi8(c, shS);
 }
 
 // Both scores of 32 pixels whose hues are at most 180. As in the baseline
@@ -126,6 +98,32 @@ __attribute__((target("avx2"))) void scoreRow(const uchar* in, uchar* outCyan, u
     scorePlain(in + 3 * x, outCyan + x, outRed + x, width - x);
 }
 
+__attribute__((target("avx2"))) void scorePlanes(const uchar* h, const uchar* l, const uchar* s,
+                                                 uchar* outCyan, uchar* outRed, int width) {
+    constexpr int kLanes = 32;
+    int x = 0;
+    for (; x + kLanes <= width; x += kLanes) {
+        const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x));
+        // Most of a room, and all of a blanked background, is too grey for
+        // either gate.
+        const __m256i coloured = subs(sv, bytes(kGateMinS - 1));
+        if (_mm256_testz_si256(coloured, coloured)) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(outCyan + x), _mm256_setzero_si256());
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(outRed + x), _mm256_setzero_si256());
+            continue;
+        }
+        const __m256i hv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(h + x));
+        const __m256i overHue = subs(hv, bytes(180));
+        if (_mm256_testz_si256(overHue, overHue)) {
+            score32(hv, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(l + x)), sv,
+                    outCyan + x, outRed + x);
+        } else {
+            scorePlanesPlain(h + x, l + x, s + x, outCyan + x, outRed + x, kLanes);
+        }
+    }
+    scorePlanesPlain(h + x, l + x, s + x, outCyan + x, outRed + x, width - x);
+}
+
 #undef ANAGLYPH_AVX2
 
 }  // namespace
@@ -134,10 +132,20 @@ void scoreRowAvx2(const uchar* hls, uchar* cyan, uchar* red, int width) {
     scoreRow(hls, cyan, red, width);
 }
 
+void scorePlanesAvx2(const uchar* h, const uchar* l, const uchar* s, uchar* cyan, uchar* red,
+                     int width) {
+    scorePlanes(h, l, s, cyan, red, width);
+}
+
 #else
 
 void scoreRowAvx2(const uchar* hls, uchar* cyan, uchar* red, int width) {
     scoreRowBaseline(hls, cyan, red, width);
+}
+
+void scorePlanesAvx2(const uchar* h, const uchar* l, const uchar* s, uchar* cyan, uchar* red,
+                     int width) {
+    scorePlanesBaseline(h, l, s, cyan, red, width);
 }
 
 #endif

@@ -112,9 +112,8 @@ inline void score16Narrow(const v_uint8x16& h, const v_uint8x16& l, const v_uint
     cv::v_store(outRed, red);
 }
 
-inline void score16(const uchar* in, uchar* outCyan, uchar* outRed) {
-    cv::v_uint8x16 h, l, s;
-    cv::v_load_deinterleave(in, h, l, s);
+inline void score16(const v_uint8x16& h, const v_uint8x16& l, const v_uint8x16& s, uchar* outCyan,
+                    uchar* outRed) {
     if (cv::v_check_any(h > bytes(180))) {
         score16Wide(h, l, s, outCyan, outRed);
     } else {
@@ -129,13 +128,35 @@ void scoreRowBaseline(const uchar* in, uchar* outCyan, uchar* outRed, int width)
     int x = 0;
 #if CV_SIMD128
     constexpr int kLanes = 16;
-    for (; x + kLanes <= width; x += kLanes) score16(in + 3 * x, outCyan + x, outRed + x);
+    for (; x + kLanes <= width; x += kLanes) {
+        cv::v_uint8x16 h, l, s;
+        cv::v_load_deinterleave(in + 3 * x, h, l, s);
+        score16(h, l, s, outCyan + x, outRed + x);
+    }
 #endif
     for (; x < width; ++x) {
         const int h = in[3 * x], l = in[3 * x + 1], s = in[3 * x + 2];
         outCyan[x] = static_cast<uchar>(cyanScore(h, l, s));
         outRed[x] = static_cast<uchar>(redScore(h, l, s));
     }
+}
+
+void scorePlanesBaseline(const uchar* h, const uchar* l, const uchar* s, uchar* outCyan,
+                         uchar* outRed, int width) {
+    int x = 0;
+#if CV_SIMD128
+    constexpr int kLanes = 16;
+    for (; x + kLanes <= width; x += kLanes) {
+        const v_uint8x16 sv = cv::v_load(s + x);
+        if (!cv::v_check_any(sv > bytes(kGateMinS - 1))) {  // too grey for either gate
+            cv::v_store(outCyan + x, bytes(0));
+            cv::v_store(outRed + x, bytes(0));
+            continue;
+        }
+        score16(cv::v_load(h + x), cv::v_load(l + x), sv, outCyan + x, outRed + x);
+    }
+#endif
+    scorePlanesPlain(h + x, l + x, s + x, outCyan + x, outRed + x, width - x);
 }
 
 }  // namespace detail

@@ -23,6 +23,9 @@ constexpr int kRedMaxLowH = 10, kRedMinHighH = 160;
 constexpr int kRedDarkL = 110, kRedBrightL = 140;
 constexpr int kRedHueWeight = 6;  // points per half-degree away from red
 
+// Below this saturation both gates fail.
+constexpr int kGateMinS = kCyanMinS < kRedMinS ? kCyanMinS : kRedMinS;
+
 // 2^16 / 3 rounded up: the high half of x * kThirdQ16 is floor(x / 3) for
 // 0 <= x <= 254, more than the red lightness penalty needs.
 constexpr int kThirdQ16 = 21846;
@@ -32,6 +35,15 @@ constexpr int kThirdQ16 = 21846;
 // avx2Available() (realcamera/cpu_features.h).
 void scoreRowBaseline(const uchar* hls, uchar* cyan, uchar* red, int width);
 void scoreRowAvx2(const uchar* hls, uchar* cyan, uchar* red, int width);
+
+// The same from three planes, one byte a pixel each.
+void scorePlanesBaseline(const uchar* h, const uchar* l, const uchar* s, uchar* cyan, uchar* red,
+                         int width);
+void scorePlanesAvx2(const uchar* h, const uchar* l, const uchar* s, uchar* cyan, uchar* red,
+                     int width);
+// One pixel at a time, for the ends of rows and blocks.
+void scorePlanesPlain(const uchar* h, const uchar* l, const uchar* s, uchar* cyan, uchar* red,
+                      int width);
 
 }  // namespace detail
 }  // namespace lens

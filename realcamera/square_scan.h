@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "realcamera/cpu_features.h"
 #include "realcamera/lens_search.h"
 
 // The fast lens search over a filled integral image; lens_search.cpp wraps it.
@@ -30,9 +31,6 @@ struct RefineWindow {
 // Coarse pass and refinement with the rules of findBestSquare; writes best and
 // returns true only when a square scores above 0. firstColumn must be >= 0.
 // Square sums must stay below 2^31, which holds for sides below 2900.
-// Kernels::Baseline keeps to the baseline instruction set even where AVX2
-// runs, so tests can check both paths on one machine.
-enum class Kernels { Fastest, Baseline };
 bool searchSquares(const IntegralView& view, int firstColumn, Square& best,
                    Kernels kernels = Kernels::Fastest);
 

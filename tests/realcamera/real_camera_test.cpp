@@ -144,7 +144,7 @@ TEST_F(RealCameraTest, FrameIsCopiedAndConvertedToHls) {
     EXPECT_TRUE(sameBytes(m_camera.m_frame, original));
     cv::Mat hls;
     cv::cvtColor(original, hls, cv::COLOR_BGR2HLS);
-    EXPECT_TRUE(sameBytes(m_camera.m_hls, hls));
+    EXPECT_TRUE(sameBytes(m_camera.hls(), hls));
     dumpImageIfFailed(m_camera.m_frame);
 }
 
@@ -177,7 +177,7 @@ TEST_F(RealCameraTest, UnchangedSceneIsBlankedEntirely) {
     m_camera.killBackground();
     feed(frame.clone());
     EXPECT_EQ(cv::countNonZero(m_camera.m_frame.reshape(1)), 0);
-    EXPECT_EQ(cv::countNonZero(m_camera.m_hls.reshape(1)), 0);
+    EXPECT_EQ(cv::countNonZero(m_camera.hls().reshape(1)), 0);
     Boxes boxes;
     boxes.track(m_camera);
     EXPECT_EQ(cv::countNonZero(m_camera.m_trackCyan), 0);

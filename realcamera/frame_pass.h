@@ -1,0 +1,36 @@
+#pragma once
+
+#include <opencv2/core.hpp>
+#include <vector>
+
+#include "realcamera/background_filter.h"
+#include "realcamera/cpu_features.h"
+
+// From a BGR frame to both lens scores in one sweep over its rows: each row
+// is converted to HLS planes, blanked where it looks like the background
+// snapshot, scored, and added to the integral images, while it is in cache.
+// The bytes are those of cv::cvtColor, background::blankBackground and
+// lens::scoreLenses one after the other, and of cv::integral.
+namespace lens {
+
+class FramePass {
+  public:
+    // Whether this process's cv::cvtColor is reproduced (hls::libraryFlavour);
+    // where it is not, run() writes nothing and returns false.
+    static bool available();
+    // Whether the pass is also the faster way here: not where, without AVX2
+    // and FMA, it has to emulate the fused multiply-add of OpenCV's AVX2
+    // conversion (a combination no processor has; tests force it).
+    static bool pays();
+
+    // frame: CV_8UC3, blanked in place where it matches a snapshot (none when
+    // null). cyan, red: CV_8UC1 of the frame's size. Integrals, when given,
+    // are (re-)created as CV_32SC1 (W + 1) x (H + 1).
+    bool run(cv::Mat& frame, const background::Bounds* snapshot, cv::Mat& cyan, cv::Mat& red,
+             cv::Mat* cyanIntegral, cv::Mat* redIntegral, Kernels kernels = Kernels::Fastest);
+
+  private:
+    std::vector<uchar> m_planes;  // H, L and S of one row
+};
+
+}  // namespace lens
