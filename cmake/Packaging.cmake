@@ -46,6 +46,9 @@ set(ANAGLYPH_DEBIAN_DEPENDS
     libassimp5
     libstdc++6 libgcc-s1 libc6)
 string(REPLACE ";" ", " CPACK_DEBIAN_PACKAGE_DEPENDS "${ANAGLYPH_DEBIAN_DEPENDS}")
+# Not linked: the elements a GStreamer pipeline given as the capture source
+# is made of (v4l2src, videoconvert, appsink, ...).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good")
 include(CPack)
 
 if(ANAGLYPH_BUILD_TESTS)

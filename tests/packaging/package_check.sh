@@ -37,6 +37,11 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ -n "$(field Description)" ] || fail "no Description"
 depends="$(field Depends)"
 echo "Depends: $depends"
+# A pipeline as the capture source needs GStreamer's elements, not linked.
+case "$(field Recommends)" in
+    *gstreamer1.0-plugins-good*) ;;
+    *) fail "Recommends lacks gstreamer1.0-plugins-good" ;;
+esac
 declare -A declared=()
 IFS=',' read -ra entries <<<"$depends"
 for entry in "${entries[@]}"; do
