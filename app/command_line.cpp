@@ -14,7 +14,7 @@ const char* const kFooter =
     "-gldebug, -sync.\n"
     "Environment: ANAGLYPH_CAPTURE, ANAGLYPH_CAPTURE_LOOP=1, ANAGLYPH_RECORD, ANAGLYPH_STATS=1,\n"
     "ANAGLYPH_SMOOTH=1, ANAGLYPH_DEBUG=1 (OpenCV's own log); an option wins over its variable.\n"
-    "Keys: f full screen, q or Escape quits. The right mouse button opens the menu.";
+    "Keys: c calibrates, f full screen, q or Escape quits. The right mouse button opens the menu.";
 
 struct GlutOption {
     const char* name;
@@ -72,8 +72,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& args,
     cli.add_option("MODEL", o.modelFile,
                    "a model file to show: OBJ, STL, PLY, glTF/GLB and what else Assimp reads");
     cli.add_option("--capture", o.capture.location,
-                   "read frames from SRC: a device index, a video file or an image sequence "
-                   "such as take/frame%06d.png (ANAGLYPH_CAPTURE)")
+                   "read frames from SRC: a device index, a GStreamer pipeline ending in appsink, "
+                   "a video file or an image sequence such as take/frame%06d.png "
+                   "(ANAGLYPH_CAPTURE)")
         ->type_name("SRC");
     cli.add_flag("--loop", o.capture.loop,
                  "start a replayed file again at its end (ANAGLYPH_CAPTURE_LOOP)");
@@ -81,7 +82,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& args,
                    "save every frame read to DIR/frame%06d.png (ANAGLYPH_RECORD)")
         ->type_name("DIR");
     cli.add_flag("--stats", o.stats, "frame statistics every few seconds (ANAGLYPH_STATS)");
-    cli.add_flag("--smooth", o.smooth, "smoothed head motion, see ANAGLYPH_SMOOTH");
+    cli.add_flag("--smooth", o.smooth,
+                 "start with smooth head motion: calm when still, eased on every frame "
+                 "(ANAGLYPH_SMOOTH)");
     cli.add_flag("--fullscreen", o.fullscreen, "start in full screen (the f key toggles it)");
     std::string modelName;
     std::string filterName;
