@@ -42,37 +42,38 @@ void zeroFirstRow(cv::Mat* integral, const cv::Size& size) {
 using ScoreRow = void (*)(const uchar*, const uchar*, const uchar*, uchar*, uchar*, int);
 
 // Converts and scores one row, but blocks of 32 pixels the gate screen rules
-// out score 0 without being converted; their H, L, S stay unwritten, which
-// only a background test would read. Runs of blocks that may score go to the
-// kernels in one call.
+// out score 0 without being converted, and in the others only the groups of
+// 8 with a pixel it lets through are converted, the rest reading as H = L =
+// S = 0, which scores 0 as they would. Only a background test would read the
+// H, L, S left out. Runs of blocks are scored in one call.
 void convertAndScoreScreened(const uchar* bgr, uchar* h, uchar* l, uchar* s, uchar* cyan,
                              uchar* red, int width, const hls::Flavour& flavour) {
     constexpr int kBlock = 32;
     // Whole blocks within the vector part; the rest goes through convertRow,
     // which splits it the same way since the blocks end on a lane boundary.
     const int blocksEnd = (width - width % flavour.lanes) / kBlock * kBlock;
-    auto convertAndScore = [&](int from, int to) {
-        hls::detail::vectorBlocksAvx2(bgr + 3 * from, h + from, l + from, s + from, to - from,
-                                      flavour.fusedMultiplyAdd);
+    auto score = [&](int from, int to) {
         detail::scorePlanesAvx2(h + from, l + from, s + from, cyan + from, red + from, to - from);
     };
     int runStart = -1;
     for (int x = 0; x < blocksEnd; x += kBlock) {
-        if (detail::mayScoreMaskAvx2(bgr + 3 * x)) {
+        const uint32_t mask = detail::mayScoreMaskAvx2(bgr + 3 * x);
+        if (mask) {
+            hls::detail::vectorBlockMaskedAvx2(bgr + 3 * x, h + x, l + x, s + x, mask,
+                                               flavour.fusedMultiplyAdd);
             if (runStart < 0) runStart = x;
             continue;
         }
-        if (runStart >= 0) convertAndScore(runStart, x);
+        if (runStart >= 0) score(runStart, x);
         runStart = -1;
         std::memset(cyan + x, 0, kBlock);
         std::memset(red + x, 0, kBlock);
     }
-    if (runStart >= 0) convertAndScore(runStart, blocksEnd);
+    if (runStart >= 0) score(runStart, blocksEnd);
     if (blocksEnd < width) {
         hls::convertRow(bgr + 3 * blocksEnd, h + blocksEnd, l + blocksEnd, s + blocksEnd,
                         width - blocksEnd, flavour);
-        detail::scorePlanesAvx2(h + blocksEnd, l + blocksEnd, s + blocksEnd, cyan + blocksEnd,
-                                red + blocksEnd, width - blocksEnd);
+        score(blocksEnd, width);
     }
 }
 
