@@ -1,5 +1,8 @@
 #include "realcamera/frame_pass.h"
 
+#include <cstring>
+
+#include "realcamera/gate_screen.h"
 #include "realcamera/hls_convert.h"
 #include "realcamera/integral_rows.h"
 #include "realcamera/score_kernels.h"
@@ -36,6 +39,44 @@ void zeroFirstRow(cv::Mat* integral, const cv::Size& size) {
     integral->row(0).setTo(0);
 }
 
+using ScoreRow = void (*)(const uchar*, const uchar*, const uchar*, uchar*, uchar*, int);
+
+// Converts and scores one row, but blocks of 32 pixels the gate screen rules
+// out score 0 without being converted, and in the others only the groups of
+// 8 with a pixel it lets through are converted, the rest reading as H = L =
+// S = 0, which scores 0 as they would. Only a background test would read the
+// H, L, S left out. Runs of blocks are scored in one call.
+void convertAndScoreScreened(const uchar* bgr, uchar* h, uchar* l, uchar* s, uchar* cyan,
+                             uchar* red, int width, const hls::Flavour& flavour) {
+    constexpr int kBlock = 32;
+    // Whole blocks within the vector part; the rest goes through convertRow,
+    // which splits it the same way since the blocks end on a lane boundary.
+    const int blocksEnd = (width - width % flavour.lanes) / kBlock * kBlock;
+    auto score = [&](int from, int to) {
+        detail::scorePlanesAvx2(h + from, l + from, s + from, cyan + from, red + from, to - from);
+    };
+    int runStart = -1;
+    for (int x = 0; x < blocksEnd; x += kBlock) {
+        const uint32_t mask = detail::mayScoreMaskAvx2(bgr + 3 * x);
+        if (mask) {
+            hls::detail::vectorBlockMaskedAvx2(bgr + 3 * x, h + x, l + x, s + x, mask,
+                                               flavour.fusedMultiplyAdd);
+            if (runStart < 0) runStart = x;
+            continue;
+        }
+        if (runStart >= 0) score(runStart, x);
+        runStart = -1;
+        std::memset(cyan + x, 0, kBlock);
+        std::memset(red + x, 0, kBlock);
+    }
+    if (runStart >= 0) score(runStart, blocksEnd);
+    if (blocksEnd < width) {
+        hls::convertRow(bgr + 3 * blocksEnd, h + blocksEnd, l + blocksEnd, s + blocksEnd,
+                        width - blocksEnd, flavour);
+        score(blocksEnd, width);
+    }
+}
+
 }  // namespace
 
 bool FramePass::run(cv::Mat& frame, const background::Bounds* snapshot, cv::Mat& cyan, cv::Mat& red,
@@ -50,17 +91,24 @@ bool FramePass::run(cv::Mat& frame, const background::Bounds* snapshot, cv::Mat&
     uchar* l = h + width;
     uchar* s = l + width;
     static const bool avx2 = detail::avx2Available();
-    const auto score =
-        avx2 && kernels == Kernels::Fastest ? detail::scorePlanesAvx2 : detail::scorePlanesBaseline;
+    const bool fastest = avx2 && kernels == Kernels::Fastest;
+    const ScoreRow score = fastest ? detail::scorePlanesAvx2 : detail::scorePlanesBaseline;
+    // Without a background test nothing but the scores needs H, L and S.
+    static const bool screenable = avx2 && hls::detail::avx2FmaAvailable();
+    const bool screened = !snapshot && screenable && kernels == Kernels::Fastest;
     for (int y = 0; y < frame.rows; ++y) {
         uchar* bgr = frame.ptr<uchar>(y);
-        hls::convertRow(bgr, h, l, s, width, *flavour, kernels);
-        if (snapshot) {
-            background::blankRow(*snapshot, y, h, l, s, bgr, width, kernels);
-        }
         uchar* cyanRow = cyan.ptr<uchar>(y);
         uchar* redRow = red.ptr<uchar>(y);
-        score(h, l, s, cyanRow, redRow, width);
+        if (screened) {
+            convertAndScoreScreened(bgr, h, l, s, cyanRow, redRow, width, *flavour);
+        } else {
+            hls::convertRow(bgr, h, l, s, width, *flavour, kernels);
+            if (snapshot) {
+                background::blankRow(*snapshot, y, h, l, s, bgr, width, kernels);
+            }
+            score(h, l, s, cyanRow, redRow, width);
+        }
         if (cyanIntegral) {
             integralRow(cyanRow, cyanIntegral->ptr<int>(y), cyanIntegral->ptr<int>(y + 1), width,
                         kernels);

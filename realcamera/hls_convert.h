@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <opencv2/core.hpp>
 
 #include "realcamera/cpu_features.h"
@@ -43,6 +44,10 @@ void vectorBlocksBaseline(const uchar* bgr, uchar* h, uchar* l, uchar* s, int co
 // avx2FmaAvailable().
 void vectorBlocksAvx2(const uchar* bgr, uchar* h, uchar* l, uchar* s, int count,
                       bool fusedMultiplyAdd);
+// One block of 32 pixels, converting only the groups of 8 with a bit set
+// in mask (bit i for pixel i); the other groups get H = L = S = 0.
+void vectorBlockMaskedAvx2(const uchar* bgr, uchar* h, uchar* l, uchar* s, uint32_t mask,
+                           bool fusedMultiplyAdd);
 bool avx2FmaAvailable();
 }  // namespace detail
 

@@ -69,20 +69,44 @@ ANAGLYPH_AVX2_FMA __m256i packBytes(const __m256i q[4]) {
     return _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
 }
 
+// 32 pixels, or of them only the groups of 8 that have a bit set in mask;
+// the others come out as H = L = S = 0.
 template <bool kFma>
-ANAGLYPH_AVX2_FMA void convert32(__m256i b8, __m256i g8, __m256i r8, __m256i& h, __m256i& l,
-                                 __m256i& s) {
+ANAGLYPH_AVX2_FMA void convert32Masked(__m256i b8, __m256i g8, __m256i r8, uint32_t mask,
+                                       __m256i& h, __m256i& l, __m256i& s) {
     __m256i hs[4], ls[4], ss[4];
     const __m128i halves[3][2] = {{_mm256_castsi256_si128(b8), _mm256_extracti128_si256(b8, 1)},
                                   {_mm256_castsi256_si128(g8), _mm256_extracti128_si256(g8, 1)},
                                   {_mm256_castsi256_si128(r8), _mm256_extracti128_si256(r8, 1)}};
     for (int i = 0; i < 4; ++i) {
-        pixels8<kFma>(unit(eighth(halves[0][i / 2], i % 2)), unit(eighth(halves[1][i / 2], i % 2)),
-                      unit(eighth(halves[2][i / 2], i % 2)), hs[i], ls[i], ss[i]);
+        if ((mask >> (8 * i)) & 0xffu) {
+            pixels8<kFma>(unit(eighth(halves[0][i / 2], i % 2)),
+                          unit(eighth(halves[1][i / 2], i % 2)),
+                          unit(eighth(halves[2][i / 2], i % 2)), hs[i], ls[i], ss[i]);
+        } else {
+            hs[i] = ls[i] = ss[i] = _mm256_setzero_si256();
+        }
     }
     h = packBytes(hs);
     l = packBytes(ls);
     s = packBytes(ss);
+}
+
+template <bool kFma>
+ANAGLYPH_AVX2_FMA void convert32(__m256i b8, __m256i g8, __m256i r8, __m256i& h, __m256i& l,
+                                 __m256i& s) {
+    convert32Masked<kFma>(b8, g8, r8, ~uint32_t{0}, h, l, s);
+}
+
+template <bool kFma>
+__attribute__((target("avx2,fma"))) void masked32(const uchar* bgr, uchar* h, uchar* l, uchar* s,
+                                                  uint32_t mask) {
+    __m256i b8, g8, r8, hv, lv, sv;
+    lens::detail::deinterleave(bgr, b8, g8, r8);
+    convert32Masked<kFma>(b8, g8, r8, mask, hv, lv, sv);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(h), hv);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(l), lv);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(s), sv);
 }
 
 template <bool kFma>
@@ -120,7 +144,21 @@ void vectorBlocksAvx2(const uchar* bgr, uchar* h, uchar* l, uchar* s, int count,
     }
 }
 
+void vectorBlockMaskedAvx2(const uchar* bgr, uchar* h, uchar* l, uchar* s, uint32_t mask,
+                           bool fusedMultiplyAdd) {
+    if (fusedMultiplyAdd) {
+        masked32<true>(bgr, h, l, s, mask);
+    } else {
+        masked32<false>(bgr, h, l, s, mask);
+    }
+}
+
 #else
+
+void vectorBlockMaskedAvx2(const uchar* bgr, uchar* h, uchar* l, uchar* s, uint32_t,
+                           bool fusedMultiplyAdd) {
+    vectorBlocksBaseline(bgr, h, l, s, 32, fusedMultiplyAdd);
+}
 
 void vectorBlocksAvx2(const uchar* bgr, uchar* h, uchar* l, uchar* s, int count,
                       bool fusedMultiplyAdd) {

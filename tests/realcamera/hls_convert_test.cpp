@@ -8,21 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/every_colour.h"
+
 namespace {
-
-constexpr int kColours = 1 << 24;
-
-// Every BGR colour once: blue fastest, then green, then red.
-cv::Mat everyColour(int width) {
-    cv::Mat image(kColours / width, width, CV_8UC3);
-    uchar* p = image.ptr<uchar>(0);
-    for (int i = 0; i < kColours; ++i, p += 3) {
-        p[0] = i & 0xff;
-        p[1] = (i >> 8) & 0xff;
-        p[2] = i >> 16;
-    }
-    return image;
-}
 
 // Bytes that differ between cv::cvtColor and convertRow on each row of bgr,
 // with the first few described.
