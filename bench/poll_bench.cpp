@@ -27,8 +27,11 @@ constexpr double kBatchSeconds = 0.02;  // each batch runs about this long
 constexpr unsigned kSeed = 20261222;    // same frames on every run
 
 // A room-like background: smooth colour gradients plus grain, with a red and
-// a cyan patch where the lenses would be (left out for the snapshot).
-cv::Mat syntheticFrame(int width, int height, bool lenses, unsigned seed) {
+// a cyan patch where the lenses would be (left out for the snapshot), and
+// optionally a person in front: a grainy skin-coloured head and shoulders
+// that the snapshot does not have, so that much of the frame is no longer
+// background.
+cv::Mat syntheticFrame(int width, int height, bool lenses, unsigned seed, bool person = false) {
     cv::Mat frame(height, width, CV_8UC3);
     std::mt19937 rng(seed);
     std::uniform_int_distribution<int> grain(-20, 20);
@@ -39,6 +42,21 @@ cv::Mat syntheticFrame(int width, int height, bool lenses, unsigned seed) {
             frame.at<cv::Vec3b>(y, x) = {cv::saturate_cast<uchar>(b + grain(rng)),
                                          cv::saturate_cast<uchar>(g + grain(rng)),
                                          cv::saturate_cast<uchar>(r + grain(rng))};
+        }
+    }
+    if (person) {
+        cv::Mat shape(height, width, CV_8UC1, cv::Scalar(0));
+        cv::ellipse(shape, cv::Point(width / 2, height / 2), cv::Size(width / 5, height / 3), 0, 0,
+                    360, cv::Scalar(255), cv::FILLED);
+        cv::rectangle(shape, cv::Rect(width / 5, height * 4 / 5, width * 3 / 5, height / 5),
+                      cv::Scalar(255), cv::FILLED);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                if (!shape.at<uchar>(y, x)) continue;
+                frame.at<cv::Vec3b>(y, x) = {cv::saturate_cast<uchar>(130 + grain(rng)),
+                                             cv::saturate_cast<uchar>(160 + grain(rng)),
+                                             cv::saturate_cast<uchar>(205 + grain(rng))};
+            }
         }
     }
     if (!lenses) return frame;
@@ -94,6 +112,7 @@ struct Summary {
 
 void benchSize(int width, int height, std::vector<std::string>& summaries) {
     const cv::Mat source = syntheticFrame(width, height, true, kSeed);
+    const cv::Mat person = syntheticFrame(width, height, true, kSeed, true);
     const cv::Mat room = syntheticFrame(width, height, false, kSeed + 1);
     cv::Mat frame = source.clone(), hls(height, width, CV_8UC3);
     cv::Mat cyan(height, width, CV_8UC1), red(height, width, CV_8UC1);
@@ -181,6 +200,11 @@ void benchSize(int width, int height, std::vector<std::string>& summaries) {
              lens::findBestSquare(cyan, 0, integral, square, base);
              lens::findBestSquare(red, 0, integral, square, base);
          }},
+        {"whole poll, snapshot, person in front",
+         [&] {
+             withBackground.processFrame(person);
+             track(withBackground);
+         }},
     };
     measure(stages);
 
@@ -195,8 +219,9 @@ void benchSize(int width, int height, std::vector<std::string>& summaries) {
     char line[256];
     std::snprintf(line, sizeof line,
                   "%4d x %-4d  whole poll / cvtColor: %.2f no snapshot, %.2f snapshot"
-                  " (x copy %.0f, %.0f); baseline kernels %.2f, %.2f (two-step %.2f)",
-                  width, height, ratio(6), ratio(7), stages[6].fastest() / copyUs,
+                  " (%.2f person in front; x copy %.0f, %.0f); baseline kernels %.2f, %.2f"
+                  " (two-step %.2f)",
+                  width, height, ratio(6), ratio(7), ratio(16), stages[6].fastest() / copyUs,
                   stages[7].fastest() / copyUs, ratio(13), ratio(14), ratio(15));
     summaries.push_back(line);
     // The poll's boxes stay in use, so the compiler keeps every stage.
