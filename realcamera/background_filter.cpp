@@ -112,10 +112,16 @@ void blankRow(const Bounds& bounds, int y, uchar* h, uchar* l, uchar* s, uchar* 
     if (avx2 && kernels == lens::Kernels::Fastest) {
         x = detail::blankRowAvx2(bounds, y, h, l, s, bgr, width);
     }
+    blankSpan(bounds, y, x, h, l, s, bgr, width);
+}
+
+void blankSpan(const Bounds& bounds, int y, int from, uchar* h, uchar* l, uchar* s, uchar* bgr,
+               int width) {
     const uchar* lo[3] = {bounds.low[0].ptr<uchar>(y), bounds.low[1].ptr<uchar>(y),
                           bounds.low[2].ptr<uchar>(y)};
     const uchar* hi[3] = {bounds.high[0].ptr<uchar>(y), bounds.high[1].ptr<uchar>(y),
                           bounds.high[2].ptr<uchar>(y)};
+    int x = std::max(from, 0);
 #if CV_SIMD128
     constexpr int kLanes = 16;
     for (; x + kLanes <= width; x += kLanes) {

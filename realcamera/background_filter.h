@@ -28,6 +28,9 @@ Bounds toBounds(const cv::Mat& snapshotHls);
 // lies within the bounds, its H, L and S and its three BGR bytes become 0.
 void blankRow(const Bounds& bounds, int y, uchar* h, uchar* l, uchar* s, uchar* bgr, int width,
               lens::Kernels kernels = lens::Kernels::Fastest);
+// The same on the pixels from..width - 1 only; the pointers are the row's.
+void blankSpan(const Bounds& bounds, int y, int from, uchar* h, uchar* l, uchar* s, uchar* bgr,
+               int width);
 
 namespace detail {
 // blankRow on whole blocks of 32 pixels; returns how many pixels it did.

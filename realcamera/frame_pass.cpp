@@ -6,6 +6,7 @@
 #include "realcamera/hls_convert.h"
 #include "realcamera/integral_rows.h"
 #include "realcamera/score_kernels.h"
+#include "realcamera/snapshot_row.h"
 
 namespace lens {
 
@@ -81,11 +82,18 @@ void convertAndScoreScreened(const uchar* bgr, uchar* h, uchar* l, uchar* s, uch
 
 bool FramePass::run(cv::Mat& frame, const background::Bounds* snapshot, cv::Mat& cyan, cv::Mat& red,
                     cv::Mat* cyanIntegral, cv::Mat* redIntegral, Kernels kernels) {
+    return run(frame, frame, snapshot, cyan, red, cyanIntegral, redIntegral, kernels);
+}
+
+bool FramePass::run(const cv::Mat& source, cv::Mat& frame, const background::Bounds* snapshot,
+                    cv::Mat& cyan, cv::Mat& red, cv::Mat* cyanIntegral, cv::Mat* redIntegral,
+                    Kernels kernels) {
     const hls::Flavour* flavour = hls::libraryFlavour();
-    if (!flavour || !fits(frame, snapshot, cyan, red)) return false;
-    const int width = frame.cols;
-    zeroFirstRow(cyanIntegral, frame.size());
-    zeroFirstRow(redIntegral, frame.size());
+    if (!flavour || !fits(source, snapshot, cyan, red)) return false;
+    if (frame.data != source.data) frame.create(source.size(), CV_8UC3);
+    const int width = source.cols;
+    zeroFirstRow(cyanIntegral, source.size());
+    zeroFirstRow(redIntegral, source.size());
     m_planes.resize(3 * static_cast<size_t>(width));
     uchar* h = m_planes.data();
     uchar* l = h + width;
@@ -93,21 +101,40 @@ bool FramePass::run(cv::Mat& frame, const background::Bounds* snapshot, cv::Mat&
     static const bool avx2 = detail::avx2Available();
     const bool fastest = avx2 && kernels == Kernels::Fastest;
     const ScoreRow score = fastest ? detail::scorePlanesAvx2 : detail::scorePlanesBaseline;
-    // Without a background test nothing but the scores needs H, L and S.
-    static const bool screenable = avx2 && hls::detail::avx2FmaAvailable();
-    const bool screened = !snapshot && screenable && kernels == Kernels::Fastest;
-    for (int y = 0; y < frame.rows; ++y) {
+    static const bool avx2Fma = avx2 && hls::detail::avx2FmaAvailable();
+    const bool fused = avx2Fma && kernels == Kernels::Fastest;
+    // Whole blocks of 32 within the vector part of a row: the rest is
+    // converted as OpenCV converts a row's last pixels.
+    const int vectorEnd = width - width % flavour->lanes;
+    for (int y = 0; y < source.rows; ++y) {
+        const uchar* from = source.ptr<uchar>(y);
         uchar* bgr = frame.ptr<uchar>(y);
         uchar* cyanRow = cyan.ptr<uchar>(y);
         uchar* redRow = red.ptr<uchar>(y);
-        if (screened) {
-            convertAndScoreScreened(bgr, h, l, s, cyanRow, redRow, width, *flavour);
-        } else {
-            hls::convertRow(bgr, h, l, s, width, *flavour, kernels);
-            if (snapshot) {
-                background::blankRow(*snapshot, y, h, l, s, bgr, width, kernels);
+        if (fused && snapshot) {
+            // Convert, blank and score in registers; only the row's end goes
+            // through the planes.
+            const int done = detail::snapshotRowAvx2(from, bgr, *snapshot, y, cyanRow, redRow,
+                                                     vectorEnd, flavour->fusedMultiplyAdd);
+            if (done < width) {
+                if (bgr != from) std::memcpy(bgr + 3 * done, from + 3 * done, 3 * (width - done));
+                hls::convertRow(bgr + 3 * done, h + done, l + done, s + done, width - done,
+                                *flavour);
+                background::blankSpan(*snapshot, y, done, h, l, s, bgr, width);
+                score(h + done, l + done, s + done, cyanRow + done, redRow + done, width - done);
             }
-            score(h, l, s, cyanRow, redRow, width);
+        } else {
+            if (bgr != from) std::memcpy(bgr, from, 3 * static_cast<size_t>(width));
+            if (fused) {
+                // Without a background test nothing but the scores needs H, L and S.
+                convertAndScoreScreened(bgr, h, l, s, cyanRow, redRow, width, *flavour);
+            } else {
+                hls::convertRow(bgr, h, l, s, width, *flavour, kernels);
+                if (snapshot) {
+                    background::blankRow(*snapshot, y, h, l, s, bgr, width, kernels);
+                }
+                score(h, l, s, cyanRow, redRow, width);
+            }
         }
         if (cyanIntegral) {
             integralRow(cyanRow, cyanIntegral->ptr<int>(y), cyanIntegral->ptr<int>(y + 1), width,

@@ -28,6 +28,12 @@ class FramePass {
     // are (re-)created as CV_32SC1 (W + 1) x (H + 1).
     bool run(cv::Mat& frame, const background::Bounds* snapshot, cv::Mat& cyan, cv::Mat& red,
              cv::Mat* cyanIntegral, cv::Mat* redIntegral, Kernels kernels = Kernels::Fastest);
+    // The same, taking the pixels from source and leaving them, blanked, in
+    // frame ((re-)created to source's size): the copy rides along with the
+    // pass instead of sweeping the frame once more. source may be frame.
+    bool run(const cv::Mat& source, cv::Mat& frame, const background::Bounds* snapshot,
+             cv::Mat& cyan, cv::Mat& red, cv::Mat* cyanIntegral, cv::Mat* redIntegral,
+             Kernels kernels = Kernels::Fastest);
 
   private:
     std::vector<uchar> m_planes;  // H, L and S of one row

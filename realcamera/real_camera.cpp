@@ -92,27 +92,30 @@ bool RealCamera::processFrame(const cv::Mat& frame) {
     m_integral.create(size.height + 1, size.width + 1, CV_32SC1);
     m_integralCyan.create(size.height + 1, size.width + 1, CV_32SC1);
 
-    bgr.copyTo(m_frame);
     if (m_trackCyan.step != m_trackRed.step) {
         consistencyFailed("stepTrack==m_trackRed->widthStep/sizeof(uchar)");
     }
     m_hlsCurrent = false;
     m_scoresPending = false;
     m_integralsPending = false;
-    if (m_background.empty()) return true;  // trackGlasses scores m_frame as it is
+    const background::Bounds* snapshot = m_background.empty() ? nullptr : &m_backgroundBounds;
     if (lens::FramePass::pays()) {
-        // The background test needs the frame in HLS, so the same pass scores
-        // it too; the score images change only in trackGlasses, as before.
+        // The pass copies the frame in, blanks it when there is a snapshot and
+        // scores it on the way; the score images change only in trackGlasses,
+        // as before.
         m_pendingCyan.create(size, CV_8UC1);
         m_pendingRed.create(size, CV_8UC1);
-        m_scoresPending = m_pass.run(m_frame, &m_backgroundBounds, m_pendingCyan, m_pendingRed,
+        m_scoresPending = m_pass.run(bgr, m_frame, snapshot, m_pendingCyan, m_pendingRed,
                                      &m_integralCyan, &m_integral);
         m_integralsPending = m_scoresPending;
     }
     if (!m_scoresPending) {
-        cv::cvtColor(m_frame, m_hls, cv::COLOR_BGR2HLS);
-        background::blankBackground(m_backgroundHls, m_frame, m_hls);
-        m_hlsCurrent = true;
+        bgr.copyTo(m_frame);
+        if (snapshot) {
+            cv::cvtColor(m_frame, m_hls, cv::COLOR_BGR2HLS);
+            background::blankBackground(m_backgroundHls, m_frame, m_hls);
+            m_hlsCurrent = true;
+        }
     }
     return true;
 }
