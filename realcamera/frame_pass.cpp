@@ -4,7 +4,6 @@
 
 #include "realcamera/gate_screen.h"
 #include "realcamera/hls_convert.h"
-#include "realcamera/integral_rows.h"
 #include "realcamera/score_kernels.h"
 #include "realcamera/snapshot_row.h"
 
@@ -32,12 +31,6 @@ bool fits(const cv::Mat& frame, const background::Bounds* snapshot, const cv::Ma
         }
     }
     return true;
-}
-
-void zeroFirstRow(cv::Mat* integral, const cv::Size& size) {
-    if (!integral) return;
-    integral->create(size.height + 1, size.width + 1, CV_32SC1);
-    integral->row(0).setTo(0);
 }
 
 using ScoreRow = void (*)(const uchar*, const uchar*, const uchar*, uchar*, uchar*, int);
@@ -88,12 +81,39 @@ bool FramePass::run(cv::Mat& frame, const background::Bounds* snapshot, cv::Mat&
 bool FramePass::run(const cv::Mat& source, cv::Mat& frame, const background::Bounds* snapshot,
                     cv::Mat& cyan, cv::Mat& red, cv::Mat* cyanIntegral, cv::Mat* redIntegral,
                     Kernels kernels) {
+    return runRows(source, frame, snapshot, cyan, red, {cyanIntegral, nullptr},
+                   {redIntegral, nullptr}, kernels);
+}
+
+bool FramePass::run(const cv::Mat& source, cv::Mat& frame, const background::Bounds* snapshot,
+                    cv::Mat& cyan, cv::Mat& red, SharedRowIntegral& cyanIntegral,
+                    SharedRowIntegral& redIntegral, Kernels kernels) {
+    return runRows(source, frame, snapshot, cyan, red, {nullptr, &cyanIntegral},
+                   {nullptr, &redIntegral}, kernels);
+}
+
+void FramePass::Integrals::start(const cv::Size& size) const {
+    if (full) {
+        full->create(size.height + 1, size.width + 1, CV_32SC1);
+        full->row(0).setTo(0);
+    }
+    if (shared) shared->start(size.width, size.height);
+}
+
+void FramePass::Integrals::add(int y, const uchar* score, Kernels kernels) const {
+    if (full) integralRow(score, full->ptr<int>(y), full->ptr<int>(y + 1), full->cols - 1, kernels);
+    if (shared) shared->addRow(score, kernels);
+}
+
+bool FramePass::runRows(const cv::Mat& source, cv::Mat& frame, const background::Bounds* snapshot,
+                        cv::Mat& cyan, cv::Mat& red, const Integrals& cyanIntegral,
+                        const Integrals& redIntegral, Kernels kernels) {
     const hls::Flavour* flavour = hls::libraryFlavour();
     if (!flavour || !fits(source, snapshot, cyan, red)) return false;
     if (frame.data != source.data) frame.create(source.size(), CV_8UC3);
     const int width = source.cols;
-    zeroFirstRow(cyanIntegral, source.size());
-    zeroFirstRow(redIntegral, source.size());
+    cyanIntegral.start(source.size());
+    redIntegral.start(source.size());
     m_planes.resize(3 * static_cast<size_t>(width));
     uchar* h = m_planes.data();
     uchar* l = h + width;
@@ -136,14 +156,8 @@ bool FramePass::run(const cv::Mat& source, cv::Mat& frame, const background::Bou
                 score(h, l, s, cyanRow, redRow, width);
             }
         }
-        if (cyanIntegral) {
-            integralRow(cyanRow, cyanIntegral->ptr<int>(y), cyanIntegral->ptr<int>(y + 1), width,
-                        kernels);
-        }
-        if (redIntegral) {
-            integralRow(redRow, redIntegral->ptr<int>(y), redIntegral->ptr<int>(y + 1), width,
-                        kernels);
-        }
+        cyanIntegral.add(y, cyanRow, kernels);
+        redIntegral.add(y, redRow, kernels);
     }
     return true;
 }

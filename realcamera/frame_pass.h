@@ -5,6 +5,7 @@
 
 #include "realcamera/background_filter.h"
 #include "realcamera/cpu_features.h"
+#include "realcamera/integral_rows.h"
 
 // From a BGR frame to both lens scores in one sweep over its rows: each row
 // is converted to HLS planes, blanked where it looks like the background
@@ -34,8 +35,23 @@ class FramePass {
     bool run(const cv::Mat& source, cv::Mat& frame, const background::Bounds* snapshot,
              cv::Mat& cyan, cv::Mat& red, cv::Mat* cyanIntegral, cv::Mat* redIntegral,
              Kernels kernels = Kernels::Fastest);
+    // The same, building integrals that store only the rows that change.
+    bool run(const cv::Mat& source, cv::Mat& frame, const background::Bounds* snapshot,
+             cv::Mat& cyan, cv::Mat& red, SharedRowIntegral& cyanIntegral,
+             SharedRowIntegral& redIntegral, Kernels kernels = Kernels::Fastest);
 
   private:
+    // Where the integral rows go: a full image, a shared-row one, or nowhere.
+    struct Integrals {
+        cv::Mat* full;
+        SharedRowIntegral* shared;
+        void start(const cv::Size& size) const;
+        void add(int y, const uchar* score, Kernels kernels) const;
+    };
+    bool runRows(const cv::Mat& source, cv::Mat& frame, const background::Bounds* snapshot,
+                 cv::Mat& cyan, cv::Mat& red, const Integrals& cyanIntegral,
+                 const Integrals& redIntegral, Kernels kernels);
+
     std::vector<uchar> m_planes;  // H, L and S of one row
 };
 

@@ -80,9 +80,9 @@ ANAGLYPH_AVX2_FMA void convert32Masked(__m256i b8, __m256i g8, __m256i r8, uint3
     const __m256i q = _mm256_blendv_epi8(_mm256_blendv_epi8(g8, r8, greenMost), b8, redMost);
     const __m256i greenBelowBlue =
         _mm256_andnot_si256(_mm256_cmpeq_epi8(_mm256_max_epu8(g8, b8), g8), _mm256_set1_epi8(3));
-    const __m256i baseIndex = _mm256_blendv_epi8(
-        _mm256_blendv_epi8(_mm256_set1_epi8(2), _mm256_set1_epi8(1), greenMost), greenBelowBlue,
-        redMost);
+    const __m256i baseIndex =
+        _mm256_blendv_epi8(_mm256_blendv_epi8(_mm256_set1_epi8(2), _mm256_set1_epi8(1), greenMost),
+                           greenBelowBlue, redMost);
     const __m256 baseDegrees = _mm256_setr_ps(0.f, 120.f, 240.f, 360.f, 0.f, 0.f, 0.f, 0.f);
     const __m128i halves[5][2] = {
         {_mm256_castsi256_si128(most), _mm256_extracti128_si256(most, 1)},

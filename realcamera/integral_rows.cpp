@@ -1,6 +1,8 @@
 #include "realcamera/integral_rows.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -125,6 +127,53 @@ void buildIntegral(const cv::Mat& score, cv::Mat& integral, Kernels kernels) {
         integralRow(score.ptr<uchar>(r), integral.ptr<int>(r), integral.ptr<int>(r + 1), score.cols,
                     kernels);
     }
+}
+
+namespace {
+
+bool allZero(const uchar* bytes, int count) {
+    uint64_t any = 0;
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        uint64_t eight;
+        std::memcpy(&eight, bytes + i, 8);
+        any |= eight;
+    }
+    for (; i < count; ++i) any |= bytes[i];
+    return any == 0;
+}
+
+}  // namespace
+
+void SharedRowIntegral::start(int width, int height) {
+    m_width = std::max(width, 0);
+    m_height = std::max(height, 0);
+    const size_t entries = static_cast<size_t>(m_height + 1) * static_cast<size_t>(m_width + 1);
+    // Sized once for the frame size: every row may be needed.
+    if (m_storage.size() != entries) m_storage.assign(entries, 0);
+    std::fill(m_storage.begin(), m_storage.begin() + m_width + 1, 0);
+    m_rows.clear();
+    m_rows.reserve(static_cast<size_t>(m_height) + 1);
+    m_rows.push_back(m_storage.data());
+    m_stored = 1;
+}
+
+void SharedRowIntegral::addRow(const uchar* score, Kernels kernels) {
+    if (complete()) return;
+    const int* above = m_rows.back();
+    if (allZero(score, m_width)) {
+        m_rows.push_back(above);
+        return;
+    }
+    int* out = m_storage.data() + static_cast<size_t>(m_stored) * (m_width + 1);
+    integralRow(score, above, out, m_width, kernels);
+    m_rows.push_back(out);
+    ++m_stored;
+}
+
+void buildIntegral(const cv::Mat& score, SharedRowIntegral& integral, Kernels kernels) {
+    integral.start(score.cols, score.rows);
+    for (int r = 0; r < score.rows; ++r) integral.addRow(score.ptr<uchar>(r), kernels);
 }
 
 }  // namespace lens

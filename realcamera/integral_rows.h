@@ -1,6 +1,7 @@
 #pragma once
 
 #include <opencv2/core.hpp>
+#include <vector>
 
 #include "realcamera/cpu_features.h"
 
@@ -19,5 +20,36 @@ void integralRow(const uchar* score, const int* above, int* out, int width,
 // (H + 1), re-created when it has another size); the same entries as
 // cv::integral where no sum passes 2^31.
 void buildIntegral(const cv::Mat& score, cv::Mat& integral, Kernels kernels = Kernels::Fastest);
+
+// An integral image built a row at a time that stores only the rows that
+// change: below a score row that is all zero the integral row equals the one
+// above, and the two share their entries. Lens scores are zero over most of
+// a frame, so most rows are never written, which spares the memory traffic
+// that dominates building a large frame's integrals.
+class SharedRowIntegral {
+  public:
+    // Starts the integral of a width x height score image with its row 0.
+    void start(int width, int height);
+    // Adds the integral row below the next score row (width bytes).
+    void addRow(const uchar* score, Kernels kernels = Kernels::Fastest);
+    // Integral row r (width + 1 entries), 0 <= r <= the rows added so far.
+    const int* row(int r) const { return m_rows[static_cast<size_t>(r)]; }
+    const int* const* rows() const { return m_rows.data(); }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    // Whether all height rows were added.
+    bool complete() const { return m_rows.size() == static_cast<size_t>(m_height) + 1; }
+    // Rows actually stored, row 0 included.
+    int storedRows() const { return m_stored; }
+
+  private:
+    std::vector<int> m_storage;
+    std::vector<const int*> m_rows;
+    int m_width = 0, m_height = 0, m_stored = 0;
+};
+
+// The whole integral of score (CV_8UC1) into a SharedRowIntegral.
+void buildIntegral(const cv::Mat& score, SharedRowIntegral& integral,
+                   Kernels kernels = Kernels::Fastest);
 
 }  // namespace lens

@@ -41,6 +41,19 @@ bool findBestSquareWith(const cv::Mat& score, const cv::Mat& integral, int first
     return searchSquares(view, std::max(firstColumn, 0), best, kernels);
 }
 
+bool findBestSquareWith(const cv::Mat& score, const SharedRowIntegral& integral, int firstColumn,
+                        Square& best, Kernels kernels) {
+    if (score.empty() || score.type() != CV_8UC1 || !integral.complete() ||
+        integral.width() != score.cols || integral.height() != score.rows) {
+        return false;
+    }
+    if (!sumsFit32(score.cols, score.rows)) {
+        return findBestSquareReference(score, firstColumn, best);
+    }
+    const IntegralView view{nullptr, 0, score.cols, score.rows, integral.rows()};
+    return searchSquares(view, std::max(firstColumn, 0), best, kernels);
+}
+
 namespace {
 
 // Plain sums: the integral built by hand in 64 bits, so it checks cv::integral too.

@@ -3,6 +3,7 @@
 #include <opencv2/core.hpp>
 
 #include "realcamera/cpu_features.h"
+#include "realcamera/integral_rows.h"
 #include "realcamera/track_box.h"
 
 // Locating a lens as the best-scoring square of its score image, and the box
@@ -28,6 +29,9 @@ bool findBestSquare(const cv::Mat& score, int firstColumn, cv::Mat& integral, Sq
 // a scored square's sum could reach 2^31 are searched the plain way, in 64
 // bits, instead.
 bool findBestSquareWith(const cv::Mat& score, const cv::Mat& integral, int firstColumn,
+                        Square& best, Kernels kernels = Kernels::Fastest);
+// The same over a complete SharedRowIntegral of score.
+bool findBestSquareWith(const cv::Mat& score, const SharedRowIntegral& integral, int firstColumn,
                         Square& best, Kernels kernels = Kernels::Fastest);
 
 // The straightforward search with the same rules; findBestSquare must agree.

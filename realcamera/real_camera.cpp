@@ -90,27 +90,24 @@ bool RealCamera::processFrame(const cv::Mat& frame) {
     m_trackRed.create(size, CV_8UC1);
     m_trackCyan.create(size, CV_8UC1);
     m_integral.create(size.height + 1, size.width + 1, CV_32SC1);
-    m_integralCyan.create(size.height + 1, size.width + 1, CV_32SC1);
 
     if (m_trackCyan.step != m_trackRed.step) {
         consistencyFailed("stepTrack==m_trackRed->widthStep/sizeof(uchar)");
     }
     m_hlsCurrent = false;
     m_scoresPending = false;
-    m_integralsPending = false;
     const background::Bounds* snapshot = m_background.empty() ? nullptr : &m_backgroundBounds;
-    if (lens::FramePass::pays()) {
+    if (snapshot && lens::FramePass::pays()) {
         // The pass copies the frame in, blanks it when there is a snapshot and
         // scores it on the way; the score images change only in trackGlasses,
         // as before.
         m_pendingCyan.create(size, CV_8UC1);
         m_pendingRed.create(size, CV_8UC1);
-        m_scoresPending = m_pass.run(bgr, m_frame, snapshot, m_pendingCyan, m_pendingRed,
-                                     &m_integralCyan, &m_integral);
-        m_integralsPending = m_scoresPending;
+        m_scoresPending =
+            m_pass.run(bgr, m_frame, snapshot, m_pendingCyan, m_pendingRed, m_cyanSums, m_redSums);
     }
     if (!m_scoresPending) {
-        bgr.copyTo(m_frame);
+        bgr.copyTo(m_frame);  // without a snapshot trackGlasses scores it as it is
         if (snapshot) {
             cv::cvtColor(m_frame, m_hls, cv::COLOR_BGR2HLS);
             background::blankBackground(m_backgroundHls, m_frame, m_hls);
@@ -175,8 +172,8 @@ void RealCamera::trackGlasses(float& glassesX, float& glassesY, float& glassesW,
         consistencyFailed("stepTrack==m_trackRed->widthStep/sizeof(uchar)");
     }
     if (scoreInOnePass()) {
-        m_cyanFound = foundLens(m_trackCyan, m_integralCyan, cyanX, cyanY, cyanW, cyanH);
-        m_redFound = foundLens(m_trackRed, m_integral, redX, redY, redW, redH);
+        m_cyanFound = foundLens(m_trackCyan, m_cyanSums, cyanX, cyanY, cyanW, cyanH);
+        m_redFound = foundLens(m_trackRed, m_redSums, redX, redY, redW, redH);
     } else {
         lens::scoreLenses(hls(), m_trackCyan, m_trackRed);
         m_cyanFound = findLens(m_trackCyan, cyanX, cyanY, cyanW, cyanH, 0);
@@ -193,22 +190,17 @@ void RealCamera::trackGlasses(float& glassesX, float& glassesY, float& glassesW,
 bool RealCamera::scoreInOnePass() {
     if (m_scoresPending) {
         // The score buffers trade places instead of being copied; the pass
-        // left the integrals in place too, unless findLens has reused
-        // m_integral since. A second trackGlasses on the frame scores anew.
+        // left their integrals in place. A second trackGlasses on the frame
+        // scores anew.
         std::swap(m_pendingCyan, m_trackCyan);
         std::swap(m_pendingRed, m_trackRed);
         m_scoresPending = false;
-        if (!m_integralsPending) {
-            lens::buildIntegral(m_trackCyan, m_integralCyan);
-            lens::buildIntegral(m_trackRed, m_integral);
-        }
-        m_integralsPending = false;
         return true;
     }
     // Without a snapshot m_frame is scored as it stands; with one it was
     // blanked already, and black pixels score 0 as blanked HLS pixels do.
     if (!lens::FramePass::pays()) return false;
-    return m_pass.run(m_frame, nullptr, m_trackCyan, m_trackRed, &m_integralCyan, &m_integral);
+    return m_pass.run(m_frame, m_frame, nullptr, m_trackCyan, m_trackRed, m_cyanSums, m_redSums);
 }
 
 namespace {
@@ -226,15 +218,14 @@ void writeBox(const lens::Square& square, const cv::Mat& score, float& x, float&
 
 bool RealCamera::findLens(const cv::Mat& score, float& x, float& y, float& w, float& h,
                           int firstColumn) {
-    m_integralsPending = false;
     lens::Square square;
     if (!lens::findBestSquare(score, firstColumn, m_integral, square)) return false;
     writeBox(square, score, x, y, w, h);
     return true;
 }
 
-bool RealCamera::foundLens(const cv::Mat& score, const cv::Mat& integral, float& x, float& y,
-                           float& w, float& h) {
+bool RealCamera::foundLens(const cv::Mat& score, const lens::SharedRowIntegral& integral, float& x,
+                           float& y, float& w, float& h) {
     lens::Square square;
     if (!lens::findBestSquareWith(score, integral, 0, square)) return false;
     writeBox(square, score, x, y, w, h);

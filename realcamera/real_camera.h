@@ -70,8 +70,8 @@ class RealCamera {
     // scores taken over from the frame step); false where the pass cannot
     // reproduce cv::cvtColor. The lens search over such an integral.
     bool scoreInOnePass();
-    bool foundLens(const cv::Mat& score, const cv::Mat& integral, float& x, float& y, float& w,
-                   float& h);
+    bool foundLens(const cv::Mat& score, const lens::SharedRowIntegral& integral, float& x,
+                   float& y, float& w, float& h);
 
     // m_frame in HLS, background pixels 0, converted when first asked for
     // after each frame: the poll itself scores straight from m_frame.
@@ -90,16 +90,14 @@ class RealCamera {
     cv::Mat m_trackCyan;      // CV_8UC1 cyan-lens score
     cv::Mat m_integral;       // CV_32SC1 (w + 1) x (h + 1) integral of a score image
 
-    // The one-pass scoring: the snapshot as bounds, the cyan integral beside
-    // m_integral (the red one), and, while a snapshot is held, the scores the
-    // frame step's pass made on the way, for trackGlasses to take, with the
-    // integrals it left in place.
+    // The one-pass scoring: the snapshot as bounds, the integrals of both
+    // scores, and, while a snapshot is held, the scores the frame step's pass
+    // made on the way, for trackGlasses to take, with their integrals.
     lens::FramePass m_pass;
     background::Bounds m_backgroundBounds;
-    cv::Mat m_integralCyan;
+    lens::SharedRowIntegral m_cyanSums, m_redSums;
     cv::Mat m_pendingCyan, m_pendingRed;
     bool m_scoresPending = false;
-    bool m_integralsPending = false;
     bool m_hlsCurrent = false;
 
     // So that a camera outage, or a frame type the tracker cannot read, is

@@ -14,13 +14,15 @@ constexpr int kRefineSideReach = 6;      // refined sides run from the coarse si
 constexpr int kRefineGrid = 2;           // the refinement tries every second row and column
 
 // An integral image of a width x height score image: (height + 1) rows of
-// (width + 1) entries, rows `stride` entries apart.
+// (width + 1) entries, rows `stride` entries apart, or, where rows is set,
+// row r at rows[r].
 struct IntegralView {
     const int* data;
     size_t stride;
     int width;
     int height;
-    const int* row(int r) const { return data + static_cast<size_t>(r) * stride; }
+    const int* const* rows = nullptr;
+    const int* row(int r) const { return rows ? rows[r] : data + static_cast<size_t>(r) * stride; }
 };
 
 // Top-left corners the refinement tries: x0 <= x < x1 and y0 <= y < y1.
