@@ -98,9 +98,10 @@ bool RealCamera::processFrame(const cv::Mat& frame) {
     m_scoresPending = false;
     const background::Bounds* snapshot = m_background.empty() ? nullptr : &m_backgroundBounds;
     if (snapshot && lens::FramePass::pays()) {
-        // The pass copies the frame in, blanks it when there is a snapshot and
-        // scores it on the way; the score images change only in trackGlasses,
-        // as before.
+        // The background test needs the frame in HLS, so the pass that copies
+        // the frame in and blanks it scores it too; the score images change
+        // only in trackGlasses, as before. (Without a snapshot the copy and a
+        // pass in trackGlasses measure faster: one set of score images.)
         m_pendingCyan.create(size, CV_8UC1);
         m_pendingRed.create(size, CV_8UC1);
         m_scoresPending =

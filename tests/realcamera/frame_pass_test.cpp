@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <opencv2/imgproc.hpp>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "realcamera/hls_convert.h"
@@ -98,6 +100,27 @@ Result onePass(const cv::Mat& frame, const cv::Mat* snapshot, lens::Kernels kern
     EXPECT_TRUE(pass.run(view, snapshot ? &bounds : nullptr, r.cyan, r.red, &r.cyanIntegral,
                          &r.redIntegral, kernels));
     r.frame = view.clone();
+    // The same from a separate source, with integrals that share rows: the
+    // frame, the scores and every integral row the same.
+    const cv::Mat source = frame.clone();
+    cv::Mat copied, cyan(frame.size(), CV_8UC1), red(frame.size(), CV_8UC1);
+    lens::SharedRowIntegral cyanShared, redShared;
+    EXPECT_TRUE(pass.run(source, copied, snapshot ? &bounds : nullptr, cyan, red, cyanShared,
+                         redShared, kernels));
+    EXPECT_TRUE(same(source, frame));
+    EXPECT_TRUE(same(copied, r.frame));
+    EXPECT_TRUE(same(cyan, r.cyan));
+    EXPECT_TRUE(same(red, r.red));
+    for (const auto& [shared, full] :
+         {std::pair{&cyanShared, &r.cyanIntegral}, std::pair{&redShared, &r.redIntegral}}) {
+        EXPECT_TRUE(shared->complete());
+        if (!shared->complete()) continue;
+        for (int y = 0; y <= frame.rows; ++y) {
+            EXPECT_TRUE(
+                std::equal(shared->row(y), shared->row(y) + frame.cols + 1, full->ptr<int>(y)))
+                << "integral row " << y;
+        }
+    }
     // Nothing outside the views was written.
     EXPECT_EQ(cv::countNonZero(cyanParent.col(0) != 7) + cv::countNonZero(redParent.col(0) != 7) +
                   cv::countNonZero(cyanParent.col(frame.cols + 1) != 7),
@@ -210,6 +233,53 @@ TEST(IntegralRows, MatchThePlainSumsForEveryWidthAndCvIntegral) {
     lens::buildIntegral(score, mine);
     cv::integral(score, theirs, CV_32S);
     EXPECT_TRUE(same(mine, theirs));
+}
+
+TEST(IntegralRows, SharedRowsMatchCvIntegralAndStoreOnlyRowsThatChange) {
+    std::mt19937 rng(12);
+    struct Case {
+        const char* name;
+        cv::Size size;
+        std::vector<int> litRows;  // rows with scores; the others all zero
+    };
+    const Case cases[] = {
+        {"all zero", {37, 9}, {}},           {"first and last rows", {33, 6}, {0, 5}},
+        {"a band", {64, 20}, {7, 8, 9, 10}}, {"every row", {17, 5}, {0, 1, 2, 3, 4}},
+        {"one column wide", {1, 4}, {2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cv::Mat score(c.size, CV_8UC1, cv::Scalar(0));
+        for (const int y : c.litRows) {
+            cv::randu(score.row(y), 0, 256);
+            score.at<uchar>(y, static_cast<int>(rng() % c.size.width)) = 255;  // never all zero
+        }
+        cv::Mat theirs;
+        cv::integral(score, theirs, CV_32S);
+        for (const lens::Kernels kernels : kernelSets()) {
+            lens::SharedRowIntegral mine;
+            lens::buildIntegral(score, mine, kernels);
+            ASSERT_TRUE(mine.complete());
+            EXPECT_EQ(mine.storedRows(), 1 + static_cast<int>(c.litRows.size()));
+            for (int y = 0; y <= score.rows; ++y) {
+                EXPECT_TRUE(
+                    std::equal(mine.row(y), mine.row(y) + score.cols + 1, theirs.ptr<int>(y)))
+                    << "row " << y;
+            }
+        }
+    }
+    // Reused for another size, it starts afresh.
+    lens::SharedRowIntegral reused;
+    cv::Mat big(30, 40, CV_8UC1), small(3, 5, CV_8UC1, cv::Scalar(1)), theirs;
+    cv::randu(big, 0, 256);
+    lens::buildIntegral(big, reused);
+    lens::buildIntegral(small, reused);
+    cv::integral(small, theirs, CV_32S);
+    ASSERT_TRUE(reused.complete());
+    EXPECT_EQ(reused.height(), 3);
+    for (int y = 0; y <= 3; ++y) {
+        EXPECT_TRUE(std::equal(reused.row(y), reused.row(y) + 6, theirs.ptr<int>(y)));
+    }
 }
 
 }  // namespace

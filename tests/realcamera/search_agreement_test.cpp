@@ -4,6 +4,7 @@
 // square far from the coarse one, a wrong tie rule on repeated patterns.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <opencv2/imgproc.hpp>
 #include <random>
@@ -107,6 +108,18 @@ std::string disagreement(const cv::Mat& score, int firstColumn) {
         lens::searchSquares(view, firstColumn, baseline, lens::Kernels::Baseline);
     if (describe(baselineFound, baseline) != expected)
         return "baseline " + describe(baselineFound, baseline) + ", plain " + expected;
+
+    // Over an integral that shares the rows below all-zero score rows.
+    lens::SharedRowIntegral shared;
+    lens::buildIntegral(score, shared);
+    for (int r = 0; r <= score.rows; ++r) {
+        if (!std::equal(shared.row(r), shared.row(r) + score.cols + 1, integral.ptr<int>(r)))
+            return "shared-row integral differs in row " + std::to_string(r);
+    }
+    lens::Square sharedBest{-1, -1, -1};
+    const bool sharedFound = lens::findBestSquareWith(score, shared, firstColumn, sharedBest);
+    if (describe(sharedFound, sharedBest) != expected)
+        return "shared rows " + describe(sharedFound, sharedBest) + ", plain " + expected;
     return "";
 }
 
