@@ -21,6 +21,7 @@
 #include <opencv2/imgproc.hpp>
 #include <ostream>
 #include <streambuf>
+#include <utility>
 
 #include "realcamera/background_filter.h"
 #include "realcamera/frame_pass.h"
@@ -118,6 +119,23 @@ void checkPass(const cv::Mat& captured, const cv::Mat* snapshotHls) {
         if (!same(cyanIntegral, integral)) mismatch("cyan integral");
         cv::integral(expected.red, integral, CV_32S);
         if (!same(redIntegral, integral)) mismatch("red integral");
+
+        // From the captured frame into another, with integrals sharing rows.
+        cv::Mat copied;
+        lens::SharedRowIntegral cyanRows, redRows;
+        pass.run(captured, copied, snapshotHls ? &bounds : nullptr, cyan, red, cyanRows, redRows,
+                 kernels);
+        if (!same(copied, expected.frame)) mismatch("blanked copy");
+        if (!same(cyan, expected.cyan) || !same(red, expected.red)) mismatch("scores, copying");
+        for (const auto& [rows, score] :
+             {std::pair{&cyanRows, &expected.cyan}, std::pair{&redRows, &expected.red}}) {
+            cv::integral(*score, integral, CV_32S);
+            if (!rows->complete()) mismatch("shared-row integral incomplete");
+            for (int y = 0; y <= score->rows; ++y) {
+                if (!std::equal(rows->row(y), rows->row(y) + score->cols + 1, integral.ptr<int>(y)))
+                    mismatch("shared-row integral");
+            }
+        }
     }
 }
 

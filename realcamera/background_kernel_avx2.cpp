@@ -13,7 +13,6 @@ namespace {
 
 #define ANAGLYPH_AVX2 __attribute__((target("avx2"))) inline
 
-ANAGLYPH_AVX2 __m256i bytes(int value) { return _mm256_set1_epi8(static_cast<char>(value)); }
 ANAGLYPH_AVX2 __m256i load(const uchar* p) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
