@@ -100,9 +100,10 @@ void FramePass::Integrals::start(const cv::Size& size) const {
     if (shared) shared->start(size.width, size.height);
 }
 
-void FramePass::Integrals::add(int y, const uchar* score, Kernels kernels) const {
+void FramePass::Integrals::add(int y, const uchar* score, Kernels kernels,
+                               SharedRowIntegral::Known known) const {
     if (full) integralRow(score, full->ptr<int>(y), full->ptr<int>(y + 1), full->cols - 1, kernels);
-    if (shared) shared->addRow(score, kernels);
+    if (shared) shared->addRow(score, kernels, known);
 }
 
 bool FramePass::runRows(const cv::Mat& source, cv::Mat& frame, const background::Bounds* snapshot,
@@ -134,8 +135,10 @@ bool FramePass::runRows(const cv::Mat& source, cv::Mat& frame, const background:
         if (fused && snapshot) {
             // Convert, blank and score in registers; only the row's end goes
             // through the planes.
-            const int done = detail::snapshotRowAvx2(from, bgr, *snapshot, y, cyanRow, redRow,
-                                                     vectorEnd, flavour->fusedMultiplyAdd);
+            bool anyCyan = false, anyRed = false;
+            const int done =
+                detail::snapshotRowAvx2(from, bgr, *snapshot, y, cyanRow, redRow, vectorEnd,
+                                        flavour->fusedMultiplyAdd, anyCyan, anyRed);
             if (done < width) {
                 if (bgr != from) std::memcpy(bgr + 3 * done, from + 3 * done, 3 * (width - done));
                 hls::convertRow(bgr + 3 * done, h + done, l + done, s + done, width - done,
@@ -143,6 +146,14 @@ bool FramePass::runRows(const cv::Mat& source, cv::Mat& frame, const background:
                 background::blankSpan(*snapshot, y, done, h, l, s, bgr, width);
                 score(h + done, l + done, s + done, cyanRow + done, redRow + done, width - done);
             }
+            auto known = [&](bool any, const uchar* row) {
+                using Known = SharedRowIntegral::Known;
+                return any || !allZero(row + done, width - done) ? Known::NotAllZero
+                                                                 : Known::AllZero;
+            };
+            cyanIntegral.add(y, cyanRow, kernels, known(anyCyan, cyanRow));
+            redIntegral.add(y, redRow, kernels, known(anyRed, redRow));
+            continue;
         } else {
             if (bgr != from) std::memcpy(bgr, from, 3 * static_cast<size_t>(width));
             if (fused) {

@@ -46,7 +46,8 @@ class FramePass {
         cv::Mat* full;
         SharedRowIntegral* shared;
         void start(const cv::Size& size) const;
-        void add(int y, const uchar* score, Kernels kernels) const;
+        void add(int y, const uchar* score, Kernels kernels,
+                 SharedRowIntegral::Known known = SharedRowIntegral::Known::Nothing) const;
     };
     bool runRows(const cv::Mat& source, cv::Mat& frame, const background::Bounds* snapshot,
                  cv::Mat& cyan, cv::Mat& red, const Integrals& cyanIntegral,

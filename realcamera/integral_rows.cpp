@@ -129,21 +129,19 @@ void buildIntegral(const cv::Mat& score, cv::Mat& integral, Kernels kernels) {
     }
 }
 
-namespace {
-
 bool allZero(const uchar* bytes, int count) {
-    uint64_t any = 0;
     int i = 0;
-    for (; i + 8 <= count; i += 8) {
-        uint64_t eight;
-        std::memcpy(&eight, bytes + i, 8);
-        any |= eight;
+#if defined(__SSE2__)
+    __m128i any = _mm_setzero_si128();
+    for (; i + 16 <= count; i += 16) {
+        any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i)));
     }
-    for (; i < count; ++i) any |= bytes[i];
-    return any == 0;
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) != 0xffff) return false;
+#endif
+    uint32_t rest = 0;
+    for (; i < count; ++i) rest |= bytes[i];
+    return rest == 0;
 }
-
-}  // namespace
 
 void SharedRowIntegral::start(int width, int height) {
     m_width = std::max(width, 0);
@@ -158,10 +156,10 @@ void SharedRowIntegral::start(int width, int height) {
     m_stored = 1;
 }
 
-void SharedRowIntegral::addRow(const uchar* score, Kernels kernels) {
+void SharedRowIntegral::addRow(const uchar* score, Kernels kernels, Known known) {
     if (complete()) return;
     const int* above = m_rows.back();
-    if (allZero(score, m_width)) {
+    if (known == Known::AllZero || (known == Known::Nothing && allZero(score, m_width))) {
         m_rows.push_back(above);
         return;
     }

@@ -30,8 +30,11 @@ class SharedRowIntegral {
   public:
     // Starts the integral of a width x height score image with its row 0.
     void start(int width, int height);
+    // What a caller may already know of a score row, so it is not looked at.
+    enum class Known { Nothing, AllZero, NotAllZero };
     // Adds the integral row below the next score row (width bytes).
-    void addRow(const uchar* score, Kernels kernels = Kernels::Fastest);
+    void addRow(const uchar* score, Kernels kernels = Kernels::Fastest,
+                Known known = Known::Nothing);
     // Integral row r (width + 1 entries), 0 <= r <= the rows added so far.
     const int* row(int r) const { return m_rows[static_cast<size_t>(r)]; }
     const int* const* rows() const { return m_rows.data(); }
@@ -47,6 +50,9 @@ class SharedRowIntegral {
     std::vector<const int*> m_rows;
     int m_width = 0, m_height = 0, m_stored = 0;
 };
+
+// Whether all count bytes are 0.
+bool allZero(const uchar* bytes, int count);
 
 // The whole integral of score (CV_8UC1) into a SharedRowIntegral.
 void buildIntegral(const cv::Mat& score, SharedRowIntegral& integral,

@@ -14,9 +14,11 @@ namespace detail {
 // as OpenCV's vector code does (count must not reach into the row's scalar
 // end), writes the pixels to dest blanked where they match the snapshot
 // (dest may be source), and both lens scores. Returns how many pixels it
-// did. Needs hls::detail::avx2FmaAvailable().
+// did; anyCyan and anyRed tell whether it wrote a score above 0. Needs
+// hls::detail::avx2FmaAvailable().
 int snapshotRowAvx2(const uchar* source, uchar* dest, const background::Bounds& bounds, int y,
-                    uchar* cyan, uchar* red, int count, bool fusedMultiplyAdd);
+                    uchar* cyan, uchar* red, int count, bool fusedMultiplyAdd, bool& anyCyan,
+                    bool& anyRed);
 
 }  // namespace detail
 }  // namespace lens

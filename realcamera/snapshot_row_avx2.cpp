@@ -49,11 +49,13 @@ ANAGLYPH_AVX2_FMA void copyKept(const uchar* source, uchar* dest, __m256i keep) 
 template <bool kFma>
 __attribute__((target("avx2,fma"))) int snapshotRow(const uchar* source, uchar* dest,
                                                     const background::Bounds& bounds, int y,
-                                                    uchar* cyan, uchar* red, int count) {
+                                                    uchar* cyan, uchar* red, int count,
+                                                    bool& anyCyan, bool& anyRed) {
     const uchar *hLo = bounds.low[0].ptr<uchar>(y), *hHi = bounds.high[0].ptr<uchar>(y);
     const uchar *lLo = bounds.low[1].ptr<uchar>(y), *lHi = bounds.high[1].ptr<uchar>(y);
     const uchar *sLo = bounds.low[2].ptr<uchar>(y), *sHi = bounds.high[2].ptr<uchar>(y);
     constexpr int kLanes = 32;
+    __m256i cyanSeen = _mm256_setzero_si256(), redSeen = _mm256_setzero_si256();
     int x = 0;
     for (; x + kLanes <= count; x += kLanes) {
         __m256i b8, g8, r8, h, l, s;
@@ -74,7 +76,11 @@ __attribute__((target("avx2,fma"))) int snapshotRow(const uchar* source, uchar* 
         }
         avx2::score32(_mm256_andnot_si256(blank, h), _mm256_andnot_si256(blank, l), s, cyan + x,
                       red + x);
+        cyanSeen = _mm256_or_si256(cyanSeen, load(cyan + x));
+        redSeen = _mm256_or_si256(redSeen, load(red + x));
     }
+    anyCyan = !_mm256_testz_si256(cyanSeen, cyanSeen);
+    anyRed = !_mm256_testz_si256(redSeen, redSeen);
     return x;
 }
 
@@ -83,15 +89,18 @@ __attribute__((target("avx2,fma"))) int snapshotRow(const uchar* source, uchar* 
 }  // namespace
 
 int snapshotRowAvx2(const uchar* source, uchar* dest, const background::Bounds& bounds, int y,
-                    uchar* cyan, uchar* red, int count, bool fusedMultiplyAdd) {
-    return fusedMultiplyAdd ? snapshotRow<true>(source, dest, bounds, y, cyan, red, count)
-                            : snapshotRow<false>(source, dest, bounds, y, cyan, red, count);
+                    uchar* cyan, uchar* red, int count, bool fusedMultiplyAdd, bool& anyCyan,
+                    bool& anyRed) {
+    return fusedMultiplyAdd
+               ? snapshotRow<true>(source, dest, bounds, y, cyan, red, count, anyCyan, anyRed)
+               : snapshotRow<false>(source, dest, bounds, y, cyan, red, count, anyCyan, anyRed);
 }
 
 #else
 
-int snapshotRowAvx2(const uchar*, uchar*, const background::Bounds&, int, uchar*, uchar*, int,
-                    bool) {
+int snapshotRowAvx2(const uchar*, uchar*, const background::Bounds&, int, uchar*, uchar*, int, bool,
+                    bool& anyCyan, bool& anyRed) {
+    anyCyan = anyRed = false;
     return 0;
 }
 
