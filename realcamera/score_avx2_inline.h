@@ -36,6 +36,8 @@ ANAGLYPH_AVX2 __m256i third(__m256i x) {
 // Both scores of 32 pixels whose hues are at most 180. As in the baseline
 // kernel, each score is 255 (or S) minus non-negative terms taken off with
 // saturation, which is the clamp at 0, and a failed gate masks the lane.
+// The gates come first: where no pixel passes either, both scores are 0
+// without working out their terms, which is most of a frame.
 ANAGLYPH_AVX2 void score32(__m256i h, __m256i l, __m256i s, uchar* outCyan, uchar* outRed) {
     const __m256i below = subs(bytes(90), h), above = subs(h, bytes(90));
     const __m256i cyanGate = _mm256_and_si256(
@@ -43,20 +45,27 @@ ANAGLYPH_AVX2 void score32(__m256i h, __m256i l, __m256i s, uchar* outCyan, ucha
                                                 subs(above, bytes(kCyanMaxH - 90)))),
                          within(l, kCyanMinL, kCyanMaxL)),
         isZero(subs(bytes(kCyanMinS), s)));
-    const __m256i hueOff = _mm256_or_si256(below, above);
-    const __m256i hueTwice = adds(hueOff, hueOff);
-    const __m256i hueLoss = adds(hueTwice, hueTwice);
-    const __m256i lightLoss =
-        _mm256_or_si256(subs(bytes(kCyanDarkL), l), subs(l, bytes(kCyanBrightL)));
-    const __m256i halfMissing =
-        _mm256_and_si256(_mm256_srli_epi16(_mm256_xor_si256(s, bytes(255)), 1), bytes(0x7f));
-    const __m256i cyan = subs(subs(subs(bytes(255), halfMissing), hueLoss), lightLoss);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(outCyan), _mm256_and_si256(cyan, cyanGate));
-
     const __m256i redHue =
         _mm256_or_si256(isZero(subs(h, bytes(kRedMaxLowH))), isZero(subs(bytes(kRedMinHighH), h)));
     const __m256i redGate = _mm256_and_si256(
         _mm256_and_si256(within(l, kRedMinL, kRedMaxL), isZero(subs(bytes(kRedMinS), s))), redHue);
+    if (_mm256_testz_si256(cyanGate, cyanGate)) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(outCyan), _mm256_setzero_si256());
+    } else {
+        const __m256i hueOff = _mm256_or_si256(below, above);
+        const __m256i hueTwice = adds(hueOff, hueOff);
+        const __m256i hueLoss = adds(hueTwice, hueTwice);
+        const __m256i lightLoss =
+            _mm256_or_si256(subs(bytes(kCyanDarkL), l), subs(l, bytes(kCyanBrightL)));
+        const __m256i halfMissing =
+            _mm256_and_si256(_mm256_srli_epi16(_mm256_xor_si256(s, bytes(255)), 1), bytes(0x7f));
+        const __m256i cyan = subs(subs(subs(bytes(255), halfMissing), hueLoss), lightLoss);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(outCyan), _mm256_and_si256(cyan, cyanGate));
+    }
+    if (_mm256_testz_si256(redGate, redGate)) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(outRed), _mm256_setzero_si256());
+        return;
+    }
     const __m256i distance = _mm256_min_epu8(h, subs(bytes(180), h));
     const __m256i distanceTwice = adds(distance, distance);
     const __m256i hueCost = adds(adds(distanceTwice, distanceTwice), distanceTwice);
