@@ -116,7 +116,8 @@ void benchSize(int width, int height, std::vector<std::string>& summaries) {
     const cv::Mat room = syntheticFrame(width, height, false, kSeed + 1);
     cv::Mat frame = source.clone(), hls(height, width, CV_8UC3);
     cv::Mat cyan(height, width, CV_8UC1), red(height, width, CV_8UC1);
-    cv::Mat cyanIntegral, redIntegral, integral;
+    cv::Mat integral;
+    lens::SharedRowIntegral cyanIntegral, redIntegral;
     cv::Mat roomHls;
     cv::cvtColor(room, roomHls, cv::COLOR_BGR2HLS);
     const background::Bounds snapshot = background::toBounds(roomHls);
@@ -132,12 +133,15 @@ void benchSize(int width, int height, std::vector<std::string>& summaries) {
     withBackground.killBackground();
 
     auto copy = [&] { source.copyTo(frame); };
+    // As the poll runs it: with a snapshot the pass takes the copy along;
+    // without one it scores the copied frame in place.
     auto onePass = [&](const background::Bounds* snap, lens::Kernels kernels) {
-        copy();
-        pass.run(frame, snap, cyan, red, &cyanIntegral, &redIntegral, kernels);
+        if (!snap) copy();
+        pass.run(snap ? source : frame, frame, snap, cyan, red, cyanIntegral, redIntegral, kernels);
     };
     onePass(nullptr, lens::Kernels::Fastest);
-    auto search = [&](const cv::Mat& score, const cv::Mat& sums, lens::Kernels kernels) {
+    auto search = [&](const cv::Mat& score, const lens::SharedRowIntegral& sums,
+                      lens::Kernels kernels) {
         lens::findBestSquareWith(score, sums, 0, square, kernels);
     };
     // The poll of RealCamera split into its steps, for a chosen kernel set.
@@ -151,10 +155,10 @@ void benchSize(int width, int height, std::vector<std::string>& summaries) {
     std::vector<Stage> stages = {
         {"copy", copy},
         {"cvtColor BGR->HLS", [&] { cv::cvtColor(frame, hls, cv::COLOR_BGR2HLS); }},
-        {"one pass, no snapshot",
-         [&] { pass.run(frame, nullptr, cyan, red, &cyanIntegral, &redIntegral, fast); }},
-        {"one pass, snapshot",
-         [&] { pass.run(frame, &snapshot, cyan, red, &cyanIntegral, &redIntegral, fast); }},
+        {"one pass, no snapshot (in place)",
+         [&] { pass.run(frame, frame, nullptr, cyan, red, cyanIntegral, redIntegral, fast); }},
+        {"one pass, snapshot (copy included)",
+         [&] { pass.run(source, frame, &snapshot, cyan, red, cyanIntegral, redIntegral, fast); }},
         {"cyan lens search", [&] { search(cyan, cyanIntegral, fast); }},
         {"red lens search", [&] { search(red, redIntegral, fast); }},
         {"whole poll, no snapshot",
@@ -186,7 +190,7 @@ void benchSize(int width, int height, std::vector<std::string>& summaries) {
         {"  cv::integral, for comparison", [&] { cv::integral(cyan, integral, CV_32S); }},
         {"  buildIntegral", [&] { lens::buildIntegral(cyan, integral); }},
         {"baseline: one pass, no snapshot",
-         [&] { pass.run(frame, nullptr, cyan, red, &cyanIntegral, &redIntegral, base); }},
+         [&] { pass.run(frame, frame, nullptr, cyan, red, cyanIntegral, redIntegral, base); }},
         {"baseline: poll steps, no snapshot", [&] { pollSteps(false, base); }},
         {"baseline: poll steps, snapshot", [&] { pollSteps(true, base); }},
         {"baseline: two-step poll",
