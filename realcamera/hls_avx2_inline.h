@@ -18,14 +18,23 @@ ANAGLYPH_AVX2_FMA __m256 select(__m256 mask, __m256 a, __m256 b) {
     return _mm256_blendv_ps(b, a, mask);
 }
 
-ANAGLYPH_AVX2_FMA __m256 unit(__m128i eightBytes) {
-    return _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(eightBytes)), all(1.f / 255.f));
+ANAGLYPH_AVX2_FMA __m256 unit(__m256i channel) {
+    return _mm256_mul_ps(_mm256_cvtepi32_ps(channel), all(1.f / 255.f));
 }
 
-// The low or the high 8 bytes of a 16-byte half.
-ANAGLYPH_AVX2_FMA __m128i eighth(__m128i half, int high) {
-    return high ? _mm_srli_si128(half, 8) : half;
+// Group k (0..3) of 32 bytes as 8 ints: bytes 4k..4k+3 of each 128-bit
+// lane, that is pixels 4k..4k+3 and 16 + 4k..16 + 4k + 3. In this order the
+// packs at the end put the pixels back in place without a permute.
+ANAGLYPH_AVX2_FMA __m256i group(__m256i bytes, int k) {
+    const char o = static_cast<char>(4 * k);
+    const __m256i spread =
+        _mm256_setr_epi8(o, -1, -1, -1, o + 1, -1, -1, -1, o + 2, -1, -1, -1, o + 3, -1, -1, -1, o,
+                         -1, -1, -1, o + 1, -1, -1, -1, o + 2, -1, -1, -1, o + 3, -1, -1, -1);
+    return _mm256_shuffle_epi8(bytes, spread);
 }
+
+// The mask bits of the pixels in group k.
+constexpr uint32_t groupBits(int k) { return (0xfu << (4 * k)) | (0xfu << (16 + 4 * k)); }
 
 // OpenCV's float steps on 8 pixels, given as the bytes of their largest and
 // smallest channel and of the two channels whose difference is the hue's
@@ -34,7 +43,7 @@ ANAGLYPH_AVX2_FMA __m128i eighth(__m128i half, int high) {
 // c / 255 keeps the order of the bytes. Then the same float operations in
 // the same order.
 template <bool kFma>
-ANAGLYPH_AVX2_FMA void pixels8(__m128i most8, __m128i least8, __m128i p8, __m128i q8, __m256 base,
+ANAGLYPH_AVX2_FMA void pixels8(__m256i most8, __m256i least8, __m256i p8, __m256i q8, __m256 base,
                                __m256i& h, __m256i& l, __m256i& s) {
     const __m256 most = unit(most8), least = unit(least8);
     const __m256 diff = _mm256_sub_ps(most, least), sum = _mm256_add_ps(most, least);
@@ -56,16 +65,14 @@ ANAGLYPH_AVX2_FMA void pixels8(__m128i most8, __m128i least8, __m128i p8, __m128
     s = _mm256_cvtps_epi32(_mm256_mul_ps(sat, all(255.f)));
 }
 
-// Four vectors of 8 ints (pixels 0..7, 8..15, 16..23, 24..31) into 32 bytes
-// in pixel order, saturating as OpenCV's saturate_cast does.
+// Four vectors of 8 ints, groups 0..3, into 32 bytes in pixel order,
+// saturating as OpenCV's saturate_cast does.
 ANAGLYPH_AVX2_FMA __m256i packBytes(const __m256i q[4]) {
-    const __m256i bytes =
-        _mm256_packus_epi16(_mm256_packs_epi32(q[0], q[1]), _mm256_packs_epi32(q[2], q[3]));
-    return _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+    return _mm256_packus_epi16(_mm256_packs_epi32(q[0], q[1]), _mm256_packs_epi32(q[2], q[3]));
 }
 
-// 32 pixels, or of them only the groups of 8 that have a bit set in mask;
-// the others come out as H = L = S = 0.
+// 32 pixels, or of them only the groups of 8 (see group()) that have a bit
+// set in mask; the others come out as H = L = S = 0.
 template <bool kFma>
 ANAGLYPH_AVX2_FMA void convert32Masked(__m256i b8, __m256i g8, __m256i r8, uint32_t mask,
                                        __m256i& h, __m256i& l, __m256i& s) {
@@ -84,21 +91,14 @@ ANAGLYPH_AVX2_FMA void convert32Masked(__m256i b8, __m256i g8, __m256i r8, uint3
         _mm256_blendv_epi8(_mm256_blendv_epi8(_mm256_set1_epi8(2), _mm256_set1_epi8(1), greenMost),
                            greenBelowBlue, redMost);
     const __m256 baseDegrees = _mm256_setr_ps(0.f, 120.f, 240.f, 360.f, 0.f, 0.f, 0.f, 0.f);
-    const __m128i halves[5][2] = {
-        {_mm256_castsi256_si128(most), _mm256_extracti128_si256(most, 1)},
-        {_mm256_castsi256_si128(least), _mm256_extracti128_si256(least, 1)},
-        {_mm256_castsi256_si128(p), _mm256_extracti128_si256(p, 1)},
-        {_mm256_castsi256_si128(q), _mm256_extracti128_si256(q, 1)},
-        {_mm256_castsi256_si128(baseIndex), _mm256_extracti128_si256(baseIndex, 1)}};
     __m256i hs[4], ls[4], ss[4];
-    for (int i = 0; i < 4; ++i) {
-        if ((mask >> (8 * i)) & 0xffu) {
-            auto group = [&](int k) { return eighth(halves[k][i / 2], i % 2); };
-            const __m256 base =
-                _mm256_permutevar8x32_ps(baseDegrees, _mm256_cvtepu8_epi32(group(4)));
-            pixels8<kFma>(group(0), group(1), group(2), group(3), base, hs[i], ls[i], ss[i]);
+    for (int k = 0; k < 4; ++k) {
+        if (mask & groupBits(k)) {
+            const __m256 base = _mm256_permutevar8x32_ps(baseDegrees, group(baseIndex, k));
+            pixels8<kFma>(group(most, k), group(least, k), group(p, k), group(q, k), base, hs[k],
+                          ls[k], ss[k]);
         } else {
-            hs[i] = ls[i] = ss[i] = _mm256_setzero_si256();
+            hs[k] = ls[k] = ss[k] = _mm256_setzero_si256();
         }
     }
     h = packBytes(hs);

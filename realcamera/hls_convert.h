@@ -45,7 +45,8 @@ void vectorBlocksBaseline(const uchar* bgr, uchar* h, uchar* l, uchar* s, int co
 void vectorBlocksAvx2(const uchar* bgr, uchar* h, uchar* l, uchar* s, int count,
                       bool fusedMultiplyAdd);
 // One block of 32 pixels, converting only the groups of 8 with a bit set
-// in mask (bit i for pixel i); the other groups get H = L = S = 0.
+// in mask (bit i for pixel i; group k holds pixels 4k..4k+3 and
+// 16+4k..16+4k+3); the other groups get H = L = S = 0.
 void vectorBlockMaskedAvx2(const uchar* bgr, uchar* h, uchar* l, uchar* s, uint32_t mask,
                            bool fusedMultiplyAdd);
 bool avx2FmaAvailable();
