@@ -52,6 +52,19 @@ inline uint32_t squareSum(const int* top, const int* bottom, int x, int s) {
            static_cast<uint32_t>(top[x + s]) + static_cast<uint32_t>(top[x]);
 }
 
+// Sum of the band between integral rows top and bottom over columns
+// [x0, x1): no square inside it sums to more, since scores are not negative.
+// Exact in wrapping arithmetic while the band's true sum stays below 2^32.
+inline uint32_t bandSum(const int* top, const int* bottom, int x0, int x1) {
+    return static_cast<uint32_t>(bottom[x1]) - static_cast<uint32_t>(bottom[x0]) -
+           static_cast<uint32_t>(top[x1]) + static_cast<uint32_t>(top[x0]);
+}
+
+// Whether bandSum is exact for bands of `rows` rows and `columns` columns.
+inline bool bandsFit(int rows, int columns) {
+    return static_cast<int64_t>(rows) * columns * 255 < (int64_t{1} << 32);
+}
+
 // The coarse scan of one row: columns x, x + xStep, ... below xEnd.
 inline void scanRowScalar(const int* top, const int* bottom, int x, int xEnd, int xStep, int y,
                           int s, BestSquare& best) {
@@ -142,9 +155,12 @@ RowMaxSum chooseRowMaxSum(Kernels kernels) {
 // First refinement square of side s, in scan order, whose sum reaches needed.
 bool firstReaching(const IntegralView& view, const RefineWindow& window, int s, int64_t needed,
                    Square& found) {
+    const int bandEnd = window.x1 - 1 + s;  // the last square ends before this column
+    const bool prune = bandsFit(s, bandEnd - window.x0);
     for (int y = window.y0; y < window.y1; y += kRefineGrid) {
         const int* top = view.row(y);
         const int* bottom = view.row(y + s);
+        if (prune && bandSum(top, bottom, window.x0, bandEnd) < needed) continue;
         for (int x = window.x0; x < window.x1; x += kRefineGrid) {
             if (static_cast<int64_t>(squareSum(top, bottom, x, s)) >= needed) {
                 found = {x, y, s};
@@ -165,12 +181,19 @@ void refine(const IntegralView& view, const RefineWindow& window, int coarseSide
     constexpr int kSides = 2 * kRefineSideReach + 1;
     const int firstSide = coarseSide - kRefineSideReach;
     int32_t maxSum[kSides] = {};
+    const int lastSide = firstSide + kSides - 1;
+    const bool prune = bandsFit(lastSide, window.x1 - 1 + lastSide - window.x0);
     for (int y = window.y0; y < window.y1; y += kRefineGrid) {
         const int* top = view.row(y);
         for (int i = 0; i < kSides; ++i) {
             const int s = firstSide + i;
-            maxSum[i] =
-                std::max(maxSum[i], rowMaxSum(top, view.row(y + s), window.x0, window.x1, s));
+            const int* bottom = view.row(y + s);
+            // A band that sums to no more than this side's best cannot raise it.
+            if (prune && bandSum(top, bottom, window.x0, window.x1 - 1 + s) <=
+                             static_cast<uint32_t>(maxSum[i])) {
+                continue;
+            }
+            maxSum[i] = std::max(maxSum[i], rowMaxSum(top, bottom, window.x0, window.x1, s));
         }
     }
     int64_t bestScore = state.score();
@@ -199,8 +222,13 @@ bool searchSquares(const IntegralView& view, int firstColumn, Square& best, Kern
     for (int s = kSmallestCoarseSide; s <= width / 3; s += kCoarseSideStep) {
         state.setSide(s);
         const int step = s / 3;
+        const bool prune = bandsFit(s, width - firstColumn);
         for (int y = 0; y + s < height; y += step) {
-            scanRowScalar(view.row(y), view.row(y + s), firstColumn, width - s, step, y, s, state);
+            const int *top = view.row(y), *bottom = view.row(y + s);
+            // Every square of this row lies in the band, which cannot win if
+            // even all of it falls short.
+            if (prune && bandSum(top, bottom, firstColumn, width) < state.threshold()) continue;
+            scanRowScalar(top, bottom, firstColumn, width - s, step, y, s, state);
         }
     }
     if (!state.found()) return false;

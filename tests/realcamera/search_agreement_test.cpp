@@ -185,4 +185,14 @@ TEST(SearchAgreement, AFrameWhoseTotalPassesTwoToThe31) {
     EXPECT_EQ(disagreement(score, 0), "");
 }
 
+// The search skips rows of squares whose whole band cannot win. In a wide,
+// tall frame of 255 the bands of the largest sides sum past 2^32 and wrap to
+// a small number, so they would look hopeless; the best square is the
+// largest of all, in exactly such a band.
+TEST(SearchAgreement, BandsThatSumPastTwoToThe32AreNotSkipped) {
+    const cv::Mat score(2200, 8000, CV_8UC1, cv::Scalar(255));
+    ASSERT_GT(2190.0 * 8000 * 255, 4294967296.0);
+    EXPECT_EQ(disagreement(score, 0), "");
+}
+
 }  // namespace
