@@ -1,9 +1,6 @@
-#include "realcamera/background_filter.h"
-
 // blankRow for processors with AVX2: 32 pixels a step.
-#ifdef ANAGLYPH_HAVE_AVX2_KERNELS
-#include <immintrin.h>
-#endif
+#include "realcamera/background_filter.h"
+#include "realcamera/bounds_avx2_inline.h"
 
 namespace background {
 namespace detail {
@@ -13,18 +10,7 @@ namespace {
 
 #define ANAGLYPH_AVX2 __attribute__((target("avx2"))) inline
 
-ANAGLYPH_AVX2 __m256i load(const uchar* p) {
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-}
-ANAGLYPH_AVX2 void store(uchar* p, __m256i v) {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
-}
-// All-ones where lo <= x <= hi: both saturating differences are 0 only inside.
-ANAGLYPH_AVX2 __m256i within(__m256i x, const uchar* lo, const uchar* hi) {
-    const __m256i outside =
-        _mm256_or_si256(_mm256_subs_epu8(load(lo), x), _mm256_subs_epu8(x, load(hi)));
-    return _mm256_cmpeq_epi8(outside, _mm256_setzero_si256());
-}
+using namespace avx2;
 
 // Each byte of a 16-pixel mask three times over, for 48 interleaved bytes.
 ANAGLYPH_AVX2 void maskBgr16(__m128i mask, uchar* bgr) {
@@ -42,16 +28,12 @@ ANAGLYPH_AVX2 void maskBgr16(__m128i mask, uchar* bgr) {
 
 __attribute__((target("avx2"))) int blankRowAvx2(const Bounds& bounds, int y, uchar* h, uchar* l,
                                                  uchar* s, uchar* bgr, int width) {
-    const uchar *hLo = bounds.low[0].ptr<uchar>(y), *hHi = bounds.high[0].ptr<uchar>(y);
-    const uchar *lLo = bounds.low[1].ptr<uchar>(y), *lHi = bounds.high[1].ptr<uchar>(y);
-    const uchar *sLo = bounds.low[2].ptr<uchar>(y), *sHi = bounds.high[2].ptr<uchar>(y);
+    const BoundsRow row(bounds, y);
     constexpr int kLanes = 32;
     int x = 0;
     for (; x + kLanes <= width; x += kLanes) {
         const __m256i hv = load(h + x), lv = load(l + x), sv = load(s + x);
-        const __m256i blank = _mm256_and_si256(
-            _mm256_and_si256(within(hv, hLo + x, hHi + x), within(lv, lLo + x, lHi + x)),
-            within(sv, sLo + x, sHi + x));
+        const __m256i blank = background32(row, x, hv, lv, sv);
         if (_mm256_testz_si256(blank, blank)) continue;
         store(h + x, _mm256_andnot_si256(blank, hv));
         store(l + x, _mm256_andnot_si256(blank, lv));

@@ -132,6 +132,8 @@ bool FramePass::runRows(const cv::Mat& source, cv::Mat& frame, const background:
         uchar* bgr = frame.ptr<uchar>(y);
         uchar* cyanRow = cyan.ptr<uchar>(y);
         uchar* redRow = red.ptr<uchar>(y);
+        using Known = SharedRowIntegral::Known;
+        Known cyanKnown = Known::Nothing, redKnown = Known::Nothing;
         if (fused && snapshot) {
             // Convert, blank and score in registers; only the row's end goes
             // through the planes.
@@ -146,14 +148,13 @@ bool FramePass::runRows(const cv::Mat& source, cv::Mat& frame, const background:
                 background::blankSpan(*snapshot, y, done, h, l, s, bgr, width);
                 score(h + done, l + done, s + done, cyanRow + done, redRow + done, width - done);
             }
+            // The kernel saw its part of the rows; only their ends are looked at.
             auto known = [&](bool any, const uchar* row) {
-                using Known = SharedRowIntegral::Known;
                 return any || !allZero(row + done, width - done) ? Known::NotAllZero
                                                                  : Known::AllZero;
             };
-            cyanIntegral.add(y, cyanRow, kernels, known(anyCyan, cyanRow));
-            redIntegral.add(y, redRow, kernels, known(anyRed, redRow));
-            continue;
+            cyanKnown = known(anyCyan, cyanRow);
+            redKnown = known(anyRed, redRow);
         } else {
             if (bgr != from) std::memcpy(bgr, from, 3 * static_cast<size_t>(width));
             if (fused) {
@@ -167,8 +168,8 @@ bool FramePass::runRows(const cv::Mat& source, cv::Mat& frame, const background:
                 score(h, l, s, cyanRow, redRow, width);
             }
         }
-        cyanIntegral.add(y, cyanRow, kernels);
-        redIntegral.add(y, redRow, kernels);
+        cyanIntegral.add(y, cyanRow, kernels, cyanKnown);
+        redIntegral.add(y, redRow, kernels, redKnown);
     }
     return true;
 }

@@ -8,10 +8,11 @@
 #include "realcamera/integral_rows.h"
 
 // From a BGR frame to both lens scores in one sweep over its rows: each row
-// is converted to HLS planes, blanked where it looks like the background
-// snapshot, scored, and added to the integral images, while it is in cache.
-// The bytes are those of cv::cvtColor, background::blankBackground and
-// lens::scoreLenses one after the other, and of cv::integral.
+// is converted to H, L and S, blanked where it looks like the background
+// snapshot, scored, and added to the integral images, while it is in cache
+// (with AVX2, a snapshot row never leaves the registers). The bytes are
+// those of cv::cvtColor, background::blankBackground and lens::scoreLenses
+// one after the other, and of cv::integral.
 namespace lens {
 
 class FramePass {

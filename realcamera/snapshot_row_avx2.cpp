@@ -1,3 +1,4 @@
+#include "realcamera/bounds_avx2_inline.h"
 #include "realcamera/hls_avx2_inline.h"
 #include "realcamera/score_avx2_inline.h"
 #include "realcamera/snapshot_row.h"
@@ -10,19 +11,9 @@ namespace {
 
 #define ANAGLYPH_AVX2_FMA __attribute__((target("avx2,fma"))) inline
 
-ANAGLYPH_AVX2_FMA __m256i load(const uchar* p) {
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-}
-ANAGLYPH_AVX2_FMA void store(uchar* p, __m256i v) {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
-}
-
-// All-ones where lo <= x <= hi: both saturating differences are 0 only inside.
-ANAGLYPH_AVX2_FMA __m256i within(__m256i x, const uchar* lo, const uchar* hi) {
-    const __m256i outside =
-        _mm256_or_si256(_mm256_subs_epu8(load(lo), x), _mm256_subs_epu8(x, load(hi)));
-    return _mm256_cmpeq_epi8(outside, _mm256_setzero_si256());
-}
+using background::detail::avx2::BoundsRow;
+using background::detail::avx2::load;
+using background::detail::avx2::store;
 
 // The 32 pixels' 96 BGR bytes from source to dest, each pixel's three bytes
 // kept where its byte of keep is all-ones and zeroed where it is 0.
@@ -51,9 +42,7 @@ __attribute__((target("avx2,fma"))) int snapshotRow(const uchar* source, uchar* 
                                                     const background::Bounds& bounds, int y,
                                                     uchar* cyan, uchar* red, int count,
                                                     bool& anyCyan, bool& anyRed) {
-    const uchar *hLo = bounds.low[0].ptr<uchar>(y), *hHi = bounds.high[0].ptr<uchar>(y);
-    const uchar *lLo = bounds.low[1].ptr<uchar>(y), *lHi = bounds.high[1].ptr<uchar>(y);
-    const uchar *sLo = bounds.low[2].ptr<uchar>(y), *sHi = bounds.high[2].ptr<uchar>(y);
+    const BoundsRow row(bounds, y);
     constexpr int kLanes = 32;
     __m256i cyanSeen = _mm256_setzero_si256(), redSeen = _mm256_setzero_si256();
     int x = 0;
@@ -61,9 +50,7 @@ __attribute__((target("avx2,fma"))) int snapshotRow(const uchar* source, uchar* 
         __m256i b8, g8, r8, h, l, s;
         deinterleave(source + 3 * x, b8, g8, r8);
         hls::detail::avx2::convert32<kFma>(b8, g8, r8, h, l, s);
-        const __m256i blank = _mm256_and_si256(
-            _mm256_and_si256(within(h, hLo + x, hHi + x), within(l, lLo + x, lHi + x)),
-            within(s, sLo + x, sHi + x));
+        const __m256i blank = background::detail::avx2::background32(row, x, h, l, s);
         copyKept(source + 3 * x, dest + 3 * x, _mm256_xor_si256(blank, _mm256_set1_epi8(-1)));
         s = _mm256_andnot_si256(blank, s);
         // Most of a room, and all of a blanked background, is too grey for
