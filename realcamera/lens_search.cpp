@@ -19,6 +19,16 @@ bool sumsFit32(int width, int height) {
     return side * side * 255 < (int64_t{1} << 31);
 }
 
+// The search over a checked integral of score, or the plain one where square
+// sums could pass 32 bits.
+bool searchIntegral(const cv::Mat& score, const IntegralView& view, int firstColumn, Square& best,
+                    Kernels kernels) {
+    if (!sumsFit32(score.cols, score.rows)) {
+        return findBestSquareReference(score, firstColumn, best);
+    }
+    return searchSquares(view, std::max(firstColumn, 0), best, kernels);
+}
+
 }  // namespace
 
 bool findBestSquare(const cv::Mat& score, int firstColumn, cv::Mat& integral, Square& best,
@@ -34,11 +44,8 @@ bool findBestSquareWith(const cv::Mat& score, const cv::Mat& integral, int first
         integral.rows != score.rows + 1 || integral.cols != score.cols + 1) {
         return false;
     }
-    if (!sumsFit32(score.cols, score.rows)) {
-        return findBestSquareReference(score, firstColumn, best);
-    }
     const IntegralView view{integral.ptr<int>(0), integral.step1(), score.cols, score.rows};
-    return searchSquares(view, std::max(firstColumn, 0), best, kernels);
+    return searchIntegral(score, view, firstColumn, best, kernels);
 }
 
 bool findBestSquareWith(const cv::Mat& score, const SharedRowIntegral& integral, int firstColumn,
@@ -47,11 +54,8 @@ bool findBestSquareWith(const cv::Mat& score, const SharedRowIntegral& integral,
         integral.width() != score.cols || integral.height() != score.rows) {
         return false;
     }
-    if (!sumsFit32(score.cols, score.rows)) {
-        return findBestSquareReference(score, firstColumn, best);
-    }
     const IntegralView view{nullptr, 0, score.cols, score.rows, integral.rows()};
-    return searchSquares(view, std::max(firstColumn, 0), best, kernels);
+    return searchIntegral(score, view, firstColumn, best, kernels);
 }
 
 namespace {

@@ -9,33 +9,10 @@ namespace detail {
 #ifdef ANAGLYPH_HAVE_AVX2_KERNELS
 namespace {
 
-#define ANAGLYPH_AVX2_FMA __attribute__((target("avx2,fma"))) inline
-
 using background::detail::avx2::BoundsRow;
+using background::detail::avx2::copyKept;
 using background::detail::avx2::load;
 using background::detail::avx2::store;
-
-// The 32 pixels' 96 BGR bytes from source to dest, each pixel's three bytes
-// kept where its byte of keep is all-ones and zeroed where it is 0.
-ANAGLYPH_AVX2_FMA void copyKept(const uchar* source, uchar* dest, __m256i keep) {
-    // Bytes 0..31 hold pixels 0..10, 32..63 pixels 10..21, 64..95 pixels 21..31:
-    // each lane's shuffle picks from the 16 mask bytes placed in that lane.
-    const __m256i low = _mm256_permute2x128_si256(keep, keep, 0x00);
-    const __m256i high = _mm256_permute2x128_si256(keep, keep, 0x11);
-    const __m256i spread0 = _mm256_setr_epi8(0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 5,
-                                             6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10);
-    const __m256i spread1 =
-        _mm256_setr_epi8(10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15, 0, 0, 0, 1,
-                         1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5);
-    const __m256i spread2 =
-        _mm256_setr_epi8(5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10, 10, 11, 11, 11, 12, 12,
-                         12, 13, 13, 13, 14, 14, 14, 15, 15, 15);
-    const __m256i masks[3] = {_mm256_shuffle_epi8(low, spread0), _mm256_shuffle_epi8(keep, spread1),
-                              _mm256_shuffle_epi8(high, spread2)};
-    for (int i = 0; i < 3; ++i) {
-        store(dest + 32 * i, _mm256_and_si256(load(source + 32 * i), masks[i]));
-    }
-}
 
 template <bool kFma>
 __attribute__((target("avx2,fma"))) int snapshotRow(const uchar* source, uchar* dest,
@@ -70,8 +47,6 @@ __attribute__((target("avx2,fma"))) int snapshotRow(const uchar* source, uchar* 
     anyRed = !_mm256_testz_si256(redSeen, redSeen);
     return x;
 }
-
-#undef ANAGLYPH_AVX2_FMA
 
 }  // namespace
 
