@@ -8,7 +8,10 @@
 #include "app/frame_clock.h"
 #include "app/frame_stats.h"
 #include "app/viewer_options.h"
+#include "app/window_desk.h"
 #include "camera/camera.h"
+#include "camera/model_in_window.h"
+#include "camera/tracked_eyes.h"
 #include "camera/vec3.h"
 #include "model/mesh_buffers.h"
 #include "model/model_mesh.h"
@@ -134,4 +137,18 @@ class App {
     CaptureClock::time_point m_frameStart{};  // the current frame's start; epoch before the first
     bool m_framePolled = false;               // the current frame polled the tracker
     Millis m_nextStatsTime = -1;              // ms: the next line is due once a frame is later
+
+    // --- the window view (m_options.window) -----------------------------------
+    // The screen as a window into the scene: off-axis passes from the eyes that
+    // the lenses give, in millimetres of the real desk.
+    bool m_windowView = false;
+    void toggle_window_view() { m_windowView = !m_windowView; }
+    void draw_window_passes();
+    void window_pass(const ScreenRect& window, Vec3 eye, float modelScale);
+    EyePair follow_eyes(const DeskPixels& desk);  // the eyes this frame's passes use
+    Bounds model_bounds() const;                  // the drawn model's box, model units
+    // The window and the screen, read every frame; tests hand in their own.
+    std::function<DeskPixels()> m_deskPixels = deskPixelsFromGlut;
+    TrackedEyes m_trackedEyes;
+    Bounds m_loadedModelBounds;  // the model file's box, set when it is uploaded
 };

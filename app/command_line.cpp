@@ -51,6 +51,24 @@ CLI::Option* addChoice(CLI::App& cli, const std::string& flag, std::string& valu
         ->type_name(choices);
 }
 
+void addWindowViewOptions(CLI::App& cli, WindowViewOptions& window) {
+    cli.add_option("--view", window.viewText,
+                   "classic: the eyes follow the glasses' offsets (default); window: the screen "
+                   "is a window into the scene, seen from your tracked eyes (ANAGLYPH_VIEW)")
+        ->type_name("classic|window");
+    cli.add_option("--screen-mm", window.screenMmText,
+                   "the screen's visible size in millimetres, when the X server's is wrong "
+                   "(ANAGLYPH_SCREEN_MM)")
+        ->type_name("WxH");
+    cli.add_option("--camera-fov", window.cameraFovText,
+                   "the webcam's horizontal field of view in degrees (default 60; "
+                   "ANAGLYPH_CAMERA_FOV)")
+        ->type_name("DEG");
+    cli.add_option("--ipd", window.ipdText,
+                   "the distance between your pupils in millimetres (default 63; ANAGLYPH_IPD)")
+        ->type_name("MM");
+}
+
 CommandLine usageError(CommandLine result, const std::string& why, const std::string& usage) {
     result.exitNow = true;
     result.exitCode = kUsageErrorExit;
@@ -94,6 +112,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& args,
     addChoice(cli, "--filter", filterName, kFilterNames,
               "the colours of your glasses, or full colour without stereo (default red-green)");
     addChoice(cli, "--draw", drawName, kDrawNames, "wireframe or filled (default wire)");
+    addWindowViewOptions(cli, o.window);
+    cli.add_flag("--still", o.still,
+                 "start with the animation off; \"Toggle Animation\" turns it on (ANAGLYPH_STILL)");
 
     // GLUT's options go to glutInit later; CLI11 would take -display for -d -i -s...
     std::vector<const char*> ours{args.empty() ? kProgram : args[0].c_str()};
@@ -130,5 +151,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args,
     if (!filterName.empty()) o.eyeFilter = indexOf(kFilterNames, filterName);
     if (!drawName.empty()) o.drawMode = indexOf(kDrawNames, drawName);
     if (!o.modelFile.empty() && modelType->count() == 0) o.model = kLoadedModel;
+    const std::string windowError = parseWindowViewOptions(o.window);
+    if (!windowError.empty()) return usageError(result, windowError, cli.help());
     return result;
 }

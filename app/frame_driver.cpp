@@ -46,7 +46,9 @@ void App::draw_frame(Millis now) {
     const Vec3 up = m_camera.up();
     const Vec3 side = m_camera.side();
     constexpr int kFullColourFilter = 2;
-    if (m_eyeFilter == kFullColourFilter) {
+    if (m_windowView) {
+        draw_window_passes();
+    } else if (m_eyeFilter == kFullColourFilter) {
         draw_full_color_pass(up);
     } else {
         draw_anaglyph_passes(up, side);

@@ -35,10 +35,14 @@ void App::apply_start_options() {
     set_eye_filter(m_options.eyeFilter);
     set_draw_mode(m_options.drawMode);
     if (m_options.fullscreen) glutFullScreen();
+    m_windowView = m_options.window.windowView;
+    m_trackedEyes.reset(m_options.window.ipdMm);
+    if (m_options.still) m_animate = false;
 }
 
 bool App::upload_model() {
     const bool uploaded = m_modelBuffers.upload(m_modelMesh);
+    m_loadedModelBounds = boundsOfPositions(m_modelMesh.positions);
     m_modelMesh = ModelMesh{};  // the GPU holds it now; a large model need not stay twice
     return uploaded;
 }

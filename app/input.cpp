@@ -18,6 +18,7 @@ enum MainMenuEntry : unsigned {
     kKillBackground = 3,
     kCalibrate = 4,
     kToggleSmooth = 5,
+    kToggleWindowView = 7,
 };
 
 }  // namespace
@@ -76,6 +77,9 @@ void App::menu(int value) {
             break;
         case kToggleSmooth:
             toggle_smooth();
+            break;
+        case kToggleWindowView:
+            toggle_window_view();
             break;
         default:
             break;

@@ -6,5 +6,7 @@ ViewerOptions viewerOptionsFromEnvironment() {
     options.stats = environmentFlag("ANAGLYPH_STATS");
     options.smooth = environmentFlag("ANAGLYPH_SMOOTH");
     options.debug = environmentFlag("ANAGLYPH_DEBUG");
+    options.window = windowViewOptionsFromEnvironment();
+    options.still = environmentFlag("ANAGLYPH_STILL");
     return options;
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/window_view_options.h"
 #include "realcamera/capture/capture_settings.h"
 
 // Everything the viewer is started with. The environment gives the defaults
@@ -12,10 +13,12 @@ struct ViewerOptions {
     bool smooth = false;      // ANAGLYPH_SMOOTH=1: filtered, eased head motion
     bool debug = false;       // ANAGLYPH_DEBUG=1: let OpenCV's own log through
     bool fullscreen = false;  // start in full screen
+    bool still = false;       // ANAGLYPH_STILL=1: start with the animation off
     int model = 0;            // start values of the menu settings, as the menus number them
     int eyeFilter = 0;
     int drawMode = 0;
-    std::string modelFile;  // a model file to load; empty: the built-in models only
+    std::string modelFile;     // a model file to load; empty: the built-in models only
+    WindowViewOptions window;  // --view window and the desk it needs
 };
 
 // The "Model Type" value of a model file given on the command line.

@@ -16,6 +16,10 @@
 //   --tilt DEGREES                  view rotation about x, as a vertical drag gives (default 15)
 //   --frames N                      frames drawn, 16 ms apart, before the capture (default 3)
 //   --file PATH                     a model file (OBJ, STL, PLY, glTF...) drawn in place of --model
+//   --view classic|window           the head coupling (default classic)
+//   --head X,Y,Z                    window view: the point between the eyes, mm from the
+//                                   screen's centre (default 0,0,600); the lenses are put
+//                                   where the webcam would see them
 //
 // It opens an ordinary GLUT window of the viewer's size; run it under xvfb-run
 // to keep it off the screen. The view is read from the back buffer before any swap.
@@ -54,13 +58,16 @@ struct Options {
     float tilt = 15.0f;
     int frames = 3;
     std::string file;
+    bool windowView = false;
+    Vec3 head{0.0f, 0.0f, 600.0f};
 };
 
 int usage(const char* why) {
     std::fprintf(stderr,
                  "screenshot: %s\nusage: screenshot OUTPUT.png [--model teapot|box|table] "
                  "[--filter red-green|red-cyan|full] [--draw wireframe|solid] [--panel on|off] "
-                 "[--lighting on|off] [--angle DEG] [--tilt DEG] [--frames N] [--file MODEL]\n",
+                 "[--lighting on|off] [--angle DEG] [--tilt DEG] [--frames N] [--file MODEL]\n"
+                 "       [--view classic|window] [--head X,Y,Z]\n",
                  why);
     return 2;
 }
@@ -108,6 +115,12 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
             ok = parseNumber(value, o.angle);
         } else if (arg == "--tilt") {
             ok = parseNumber(value, o.tilt);
+        } else if (arg == "--view") {
+            ok = choose({{"classic", 0}, {"window", 1}}, value, choice);
+            o.windowView = choice != 0;
+        } else if (arg == "--head") {
+            ok = std::sscanf(value.c_str(), "%f,%f,%f", &o.head.x, &o.head.y, &o.head.z) == 3 &&
+                 o.head.z > 0.0f;
         } else if (arg == "--file") {
             o.file = value;
         } else if (arg == "--frames") {
@@ -154,6 +167,24 @@ void fakeCameraImage(App& app) {
                  bgr.data);
     glBindTexture(GL_TEXTURE_2D, 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+}
+
+// The lens boxes the tracker would find with the eyes either side of head.
+void placeLenses(App& app, Vec3 head) {
+    app.m_windowView = true;
+    const DeskPixels desk = withScreenMm(deskPixelsFromGlut(), 0.0f, 0.0f);
+    WebcamModel webcam;
+    webcam.screenHeightMm = desk.screenHeightMm;
+    webcam.imageAspect = static_cast<float>(kCameraWidth) / kCameraHeight;
+    const float half = 0.5f * app.m_trackedEyes.ipd();
+    constexpr float kLensSide = 0.05f;
+    const auto lensAt = [&](Vec3 eye) {
+        const ImagePoint seen = imagePointOf(webcam, eye);
+        return TrackBox{seen.x - 0.5f * kLensSide, seen.y - 0.5f * kLensSide, kLensSide, kLensSide};
+    };
+    app.m_red = lensAt({head.x - half, head.y, head.z});
+    app.m_cyan = lensAt({head.x + half, head.y, head.z});
+    app.m_realCamera.m_redFound = app.m_realCamera.m_cyanFound = true;
 }
 
 cv::Mat readBackBuffer() {
@@ -209,6 +240,7 @@ int main(int argc, char** argv) {
     app.m_angle = options.angle;
     app.m_rot.x = app.m_targetRot.x = options.tilt;
     fakeCameraImage(app);
+    if (options.windowView) placeLenses(app, options.head);
 
     for (int frame = 0; frame < options.frames; ++frame) {
         clockMillis += kFrameStepMillis;

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <vector>
+
+#include "camera/vec3.h"
+
+// How the window view sets a model into the desk: its bounding box's centre in
+// the screen plane at the window's centre, its height a fixed share of the
+// window's.
+
+struct Bounds {
+    Vec3 lo;
+    Vec3 hi;
+    Vec3 centre() const { return 0.5f * (lo + hi); }
+};
+
+// The box around x, y, z triples; a zero box when there are none.
+Bounds boundsOfPositions(const std::vector<float>& positions);
+
+// Share of the window's height that the model's bounding box fills.
+constexpr float kModelHeightShare = 0.6f;
+
+// Millimetres per model unit. A flat model (a floor plan, a sheet) is sized
+// by a quarter of its largest extent instead, so that it still fits.
+float modelScaleMm(const Bounds& bounds, float windowHeightMm);
