@@ -17,7 +17,8 @@ struct ViewerOptions {
     int model = 0;            // start values of the menu settings, as the menus number them
     int eyeFilter = 0;
     int drawMode = 0;
-    std::string modelFile;     // a model file to load; empty: the built-in models only
+    std::string modelFile;  // a model file to load; empty: the built-in models only
+
     WindowViewOptions window;  // --view window and the desk it needs
 };
 
