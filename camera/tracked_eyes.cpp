@@ -22,11 +22,10 @@ void TrackedEyes::update(const WebcamModel& webcam, ImagePoint red, bool redFoun
                          bool cyanFound) {
     if (redFound && cyanFound) {
         const float depth = pairDepth(webcam, red, cyan, m_ipd);
-        // Both lenses on one spot give no distance; the last one stands.
-        if (depth > 0.0f) {
-            m_depth = std::clamp(depth, kNearestEyeDepthMm, kFarthestEyeDepthMm);
-            m_pairSeen = true;
-        }
+        // Both lenses on one spot are a misread, not two eyes: nothing moves.
+        if (!(depth > 0.0f)) return;
+        m_depth = std::clamp(depth, kNearestEyeDepthMm, kFarthestEyeDepthMm);
+        m_pairSeen = true;
     }
     // A single lens has a ray but no distance of its own.
     if (!m_pairSeen) return;

@@ -20,6 +20,16 @@ ViewerOptions environmentWithEverything() {
     return o;
 }
 
+ViewerOptions windowViewEnvironment(const char* view, const char* screenMm, const char* fov,
+                                    const char* ipd) {
+    ViewerOptions o;
+    o.window.viewText = view;
+    o.window.screenMmText = screenMm;
+    o.window.cameraFovText = fov;
+    o.window.ipdText = ipd;
+    return o;
+}
+
 struct Case {
     const char* name;
     std::vector<std::string> args;  // after the program name
@@ -160,6 +170,95 @@ const std::vector<Case>& cases() {
          [](const CommandLine& c) { EXPECT_NE(c.err.find("-geometry"), std::string::npos); }},
         {"two model files", {"a.stl", "b.stl"}, ViewerOptions{}, kUsageErrorExit, nullptr},
         {"a value for a flag", {"--fullscreen=maybe"}, ViewerOptions{}, kUsageErrorExit, nullptr},
+        {"the window view's defaults",
+         {},
+         ViewerOptions{},
+         -1,
+         [](const CommandLine& c) {
+             EXPECT_FALSE(c.options.window.windowView);
+             EXPECT_EQ(c.options.window.screenWidthMm, 0.0f);  // the X server's
+             EXPECT_EQ(c.options.window.screenHeightMm, 0.0f);
+             EXPECT_EQ(c.options.window.cameraFovDeg, 60.0f);
+             EXPECT_EQ(c.options.window.ipdMm, 63.0f);
+             EXPECT_FALSE(c.options.still);
+         }},
+        {"the window view and its desk",
+         {"--view", "window", "--screen-mm", "527.5x296", "--camera-fov", "70", "--ipd", "58.5",
+          "--still"},
+         ViewerOptions{},
+         -1,
+         [](const CommandLine& c) {
+             EXPECT_TRUE(c.options.window.windowView);
+             EXPECT_EQ(c.options.window.screenWidthMm, 527.5f);
+             EXPECT_EQ(c.options.window.screenHeightMm, 296.0f);
+             EXPECT_EQ(c.options.window.cameraFovDeg, 70.0f);
+             EXPECT_EQ(c.options.window.ipdMm, 58.5f);
+             EXPECT_TRUE(c.options.still);
+         }},
+        {"the window view from the environment, an option winning",
+         {"--ipd", "66"},
+         windowViewEnvironment("window", "300x200", "55", "61"),
+         -1,
+         [](const CommandLine& c) {
+             EXPECT_TRUE(c.options.window.windowView);
+             EXPECT_EQ(c.options.window.screenWidthMm, 300.0f);
+             EXPECT_EQ(c.options.window.screenHeightMm, 200.0f);
+             EXPECT_EQ(c.options.window.cameraFovDeg, 55.0f);
+             EXPECT_EQ(c.options.window.ipdMm, 66.0f);
+         }},
+        {"--view classic over ANAGLYPH_VIEW=window",
+         {"--view", "classic"},
+         windowViewEnvironment("window", "", "", ""),
+         -1,
+         [](const CommandLine& c) { EXPECT_FALSE(c.options.window.windowView); }},
+        {"bad view", {"--view", "mirror"}, ViewerOptions{}, kUsageErrorExit, nullptr},
+        {"bad ANAGLYPH_VIEW",
+         {},
+         windowViewEnvironment("Window", "", "", ""),
+         kUsageErrorExit,
+         [](const CommandLine& c) { EXPECT_NE(c.err.find("--view"), std::string::npos); }},
+        {"screen size without a height",
+         {"--screen-mm", "527"},
+         ViewerOptions{},
+         kUsageErrorExit,
+         nullptr},
+        {"screen size of zero",
+         {"--screen-mm", "0x296"},
+         ViewerOptions{},
+         kUsageErrorExit,
+         nullptr},
+        {"screen size not a number",
+         {"--screen-mm", "widexhigh"},
+         ViewerOptions{},
+         kUsageErrorExit,
+         nullptr},
+        {"screen size with a tail",
+         {"--screen-mm", "527x296mm"},
+         ViewerOptions{},
+         kUsageErrorExit,
+         nullptr},
+        {"bad ANAGLYPH_SCREEN_MM",
+         {},
+         windowViewEnvironment("", "-5x3", "", ""),
+         kUsageErrorExit,
+         nullptr},
+        {"field of view of zero", {"--camera-fov", "0"}, ViewerOptions{}, kUsageErrorExit, nullptr},
+        {"field of view past a half turn",
+         {"--camera-fov", "200"},
+         ViewerOptions{},
+         kUsageErrorExit,
+         nullptr},
+        {"field of view not a number",
+         {"--camera-fov", "nan"},
+         ViewerOptions{},
+         kUsageErrorExit,
+         nullptr},
+        {"negative eye separation", {"--ipd", "-63"}, ViewerOptions{}, kUsageErrorExit, nullptr},
+        {"bad ANAGLYPH_IPD",
+         {},
+         windowViewEnvironment("", "", "", "63mm"),
+         kUsageErrorExit,
+         nullptr},
     };
     return table;
 }
