@@ -142,7 +142,7 @@ class App {
     // The screen as a window into the scene: off-axis passes from the eyes that
     // the lenses give, in millimetres of the real desk.
     bool m_windowView = false;
-    void toggle_window_view() { m_windowView = !m_windowView; }
+    void toggle_window_view();
     void draw_window_passes();
     void window_pass(const ScreenRect& window, Vec3 eye, float modelScale);
     EyePair follow_eyes(const DeskPixels& desk);  // the eyes this frame's passes use
@@ -151,4 +151,6 @@ class App {
     std::function<DeskPixels()> m_deskPixels = deskPixelsFromGlut;
     TrackedEyes m_trackedEyes;
     Bounds m_loadedModelBounds;  // the model file's box, set when it is uploaded
+    ModelAnchor m_modelAnchor;   // taken from the window in the view's first frame
+    bool m_modelAnchored = false;
 };

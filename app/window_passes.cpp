@@ -62,13 +62,22 @@ EyePair App::follow_eyes(const DeskPixels& desk) {
     return m_trackedEyes.eyes();
 }
 
+void App::toggle_window_view() {
+    m_windowView = !m_windowView;
+    m_modelAnchored = false;  // back in the window view, the model is set where the window is
+}
+
 void App::draw_window_passes() {
     const WindowViewOptions& options = m_options.window;
     const DeskPixels desk =
         withScreenMm(m_deskPixels(), options.screenWidthMm, options.screenHeightMm);
     const ScreenRect window = windowOnScreen(desk);
     const EyePair eyes = follow_eyes(desk);
-    const float scale = modelScaleMm(model_bounds(), window.top - window.bottom);
+    if (!m_modelAnchored) {
+        m_modelAnchor = anchorIn(window.left, window.right, window.bottom, window.top);
+        m_modelAnchored = true;
+    }
+    const float scale = modelScaleMm(model_bounds(), m_modelAnchor.windowHeightMm);
     // Lit normals stay unit length under the model's uniform scale.
     glPushAttrib(GL_ENABLE_BIT);
     glEnable(GL_RESCALE_NORMAL);
@@ -108,9 +117,9 @@ void App::window_pass(const ScreenRect& window, Vec3 eye, float modelScale) {
     glPushMatrix();
     glLoadIdentity();
     glTranslatef(-eye.x, -eye.y, -eye.z);
-    // The model in the desk: at the window's centre, in mm, turned, panned and
-    // zoomed by the view controls as the classic eye sees it, about its centre.
-    glTranslatef(0.5f * (window.left + window.right), 0.5f * (window.bottom + window.top), 0.0f);
+    // The model in the desk: at its anchor, in mm, turned, panned and zoomed by
+    // the view controls as the classic eye sees it, about its own centre.
+    glTranslatef(m_modelAnchor.centre.x, m_modelAnchor.centre.y, 0.0f);
     glScalef(modelScale, modelScale, modelScale);
     glTranslatef(0.0f, 0.0f, kRestDepthUnits);
     const Vec3 from = m_camera.position();

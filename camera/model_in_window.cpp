@@ -22,6 +22,10 @@ Bounds boundsOfPositions(const std::vector<float>& positions) {
     return b;
 }
 
+ModelAnchor anchorIn(float left, float right, float bottom, float top) {
+    return {{0.5f * (left + right), 0.5f * (bottom + top), 0.0f}, top - bottom};
+}
+
 float modelScaleMm(const Bounds& bounds, float windowHeightMm) {
     const Vec3 extent = bounds.hi - bounds.lo;
     const float largest = std::max({extent.x, extent.y, extent.z});

@@ -6,7 +6,9 @@
 
 // How the window view sets a model into the desk: its bounding box's centre in
 // the screen plane at the window's centre, its height a fixed share of the
-// window's.
+// window's, both as the window was when the view began. From then on the model
+// holds still in the desk while the window moves or changes size, as a scene
+// behind a real window does.
 
 struct Bounds {
     Vec3 lo;
@@ -16,6 +18,13 @@ struct Bounds {
 
 // The box around x, y, z triples; a zero box when there are none.
 Bounds boundsOfPositions(const std::vector<float>& positions);
+
+// Where the model sits in the desk (mm), and the window height it is sized by.
+struct ModelAnchor {
+    Vec3 centre;
+    float windowHeightMm = 0.0f;
+};
+ModelAnchor anchorIn(float left, float right, float bottom, float top);
 
 // Share of the window's height that the model's bounding box fills.
 constexpr float kModelHeightShare = 0.6f;
