@@ -78,13 +78,8 @@ void App::draw_window_passes() {
         m_modelAnchored = true;
     }
     const float scale = modelScaleMm(model_bounds(), m_modelAnchor.windowHeightMm);
-    // Lit normals stay unit length under the model's uniform scale.
-    glPushAttrib(GL_ENABLE_BIT);
-    glEnable(GL_RESCALE_NORMAL);
-
     if (m_eyeFilter == kFullColourFilter) {
         window_pass(window, midpoint(eyes.left, eyes.right), scale);
-        glPopAttrib();
         return;
     }
     // The same two head-offset lines as the classic view, against the calibration.
@@ -101,7 +96,6 @@ void App::draw_window_passes() {
     const GLboolean blue = m_eyeFilter == kRedGreenFilter ? GL_FALSE : GL_TRUE;
     glColorMask(GL_FALSE, GL_TRUE, blue, GL_TRUE);
     window_pass(window, eyes.right, scale);
-    glPopAttrib();
 }
 
 void App::window_pass(const ScreenRect& window, Vec3 eye, float modelScale) {
@@ -117,6 +111,8 @@ void App::window_pass(const ScreenRect& window, Vec3 eye, float modelScale) {
     glPushMatrix();
     glLoadIdentity();
     glTranslatef(-eye.x, -eye.y, -eye.z);
+    // Lit normals stay unit length under the model's uniform scale.
+    glEnable(GL_RESCALE_NORMAL);
     // The model in the desk: at its anchor, in mm, turned, panned and zoomed by
     // the view controls as the classic eye sees it, about its own centre.
     glTranslatef(m_modelAnchor.centre.x, m_modelAnchor.centre.y, 0.0f);
@@ -129,6 +125,7 @@ void App::window_pass(const ScreenRect& window, Vec3 eye, float modelScale) {
     const Vec3 centre = model_bounds().centre();
     glTranslatef(-centre.x, -centre.y, -centre.z);
     draw_model();
+    glDisable(GL_RESCALE_NORMAL);
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
