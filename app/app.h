@@ -153,4 +153,7 @@ class App {
     Bounds m_loadedModelBounds;  // the model file's box, set when it is uploaded
     ModelAnchor m_modelAnchor;   // taken from the window in the view's first frame
     bool m_modelAnchored = false;
+    // Started in full screen: the anchor follows the window until it covers
+    // the screen, so the first frames, drawn before it grew, do not set it.
+    bool m_anchorUntilFullScreen = false;
 };

@@ -36,6 +36,7 @@ void App::apply_start_options() {
     set_draw_mode(m_options.drawMode);
     if (m_options.fullscreen) glutFullScreen();
     m_windowView = m_options.window.windowView;
+    m_anchorUntilFullScreen = m_options.fullscreen;
     m_trackedEyes.reset(m_options.window.ipdMm);
     if (m_options.still) m_animate = false;
 }

@@ -73,9 +73,12 @@ void App::draw_window_passes() {
         withScreenMm(m_deskPixels(), options.screenWidthMm, options.screenHeightMm);
     const ScreenRect window = windowOnScreen(desk);
     const EyePair eyes = follow_eyes(desk);
-    if (!m_modelAnchored) {
+    if (!m_modelAnchored || m_anchorUntilFullScreen) {
         m_modelAnchor = anchorIn(window.left, window.right, window.bottom, window.top);
         m_modelAnchored = true;
+        const bool coversScreen =
+            desk.windowWidth >= desk.screenWidth && desk.windowHeight >= desk.screenHeight;
+        if (coversScreen) m_anchorUntilFullScreen = false;
     }
     const float scale = modelScaleMm(model_bounds(), m_modelAnchor.windowHeightMm);
     if (m_eyeFilter == kFullColourFilter) {

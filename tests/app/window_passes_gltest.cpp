@@ -29,13 +29,13 @@ DeskPixels deskWithWindowAt(int x, int y) {
 
 // The pixels that the box centred at centre (mm, in the screen plane) covers,
 // seen from eye through the window.
-PixelRect boxSeenFrom(Vec3 eye, Vec3 centre, const DeskPixels& desk) {
+PixelRect boxSeenFrom(Vec3 eye, Vec3 centre, const DeskPixels& desk, float halfBoxMm = kHalfBoxMm) {
     const ScreenRect window = windowOnScreen(desk);
     PixelRect rect{1e9, 1e9, -1e9, -1e9};
     for (int corner = 0; corner < 8; ++corner) {
-        const Vec3 offset{(corner & 1) ? kHalfBoxMm : -kHalfBoxMm,
-                          (corner & 2) ? kHalfBoxMm : -kHalfBoxMm,
-                          (corner & 4) ? kHalfBoxMm : -kHalfBoxMm};
+        const Vec3 offset{(corner & 1) ? halfBoxMm : -halfBoxMm,
+                          (corner & 2) ? halfBoxMm : -halfBoxMm,
+                          (corner & 4) ? halfBoxMm : -halfBoxMm};
         const WindowPoint p =
             seenInWindow(centre + offset, eye, window, desk.windowWidth, desk.windowHeight);
         rect.left = std::min(rect.left, p.x);
@@ -147,6 +147,34 @@ TEST_F(WindowPasses, AMovedWindowShowsTheSceneWhereItWas) {
     app.menu(kMenuToggleWindowView);
     expectCovers(channelBounds(frame(), 1), boxSeenFrom({0, 0, 600}, {25, -10, 0}, desk));
     dumpImageIfFailed(moved);
+}
+
+TEST_F(WindowPasses, StartedInFullScreenTheModelIsSetIntoTheFullScreen) {
+    app.m_eyeFilter = 2;
+    app.m_anchorUntilFullScreen = true;  // as --fullscreen starts it
+    // First frames in the window as it opened, at the screen's top-left corner...
+    desk = deskWithWindowAt(0, 0);
+    frame();
+    // ...then the whole screen, drawn into a framebuffer of the test window's
+    // size: the box at the screen's centre, as in a centred window.
+    desk = deskWithWindowAt(0, 0);
+    desk.windowWidth = desk.screenWidth;
+    desk.windowHeight = desk.screenHeight;
+    frame();
+    // Back to the window at the corner: the box stays at the screen's centre,
+    // sized by the screen's height, in this window's lower right corner, cut
+    // off by its edges.
+    desk = deskWithWindowAt(0, 0);
+    EXPECT_FALSE(app.m_anchorUntilFullScreen);
+    EXPECT_EQ(app.m_modelAnchor.centre, (Vec3{}));
+    const cv::Mat image = frame();
+    const cv::Rect seen = channelBounds(image, 1);
+    const PixelRect whole = boxSeenFrom({0, 0, 600}, {}, desk, 0.5f * 0.6f * 1152 * kMmPerPixel);
+    EXPECT_NEAR(seen.x, whole.left, 1.0);
+    EXPECT_NEAR(seen.y, whole.top, 1.0);
+    EXPECT_EQ(seen.x + seen.width, kTestWindowWidth);
+    EXPECT_EQ(seen.y + seen.height, kTestWindowHeight);
+    dumpImageIfFailed(image);
 }
 
 TEST_F(WindowPasses, MenuSwitchesBackToTheClassicView) {
