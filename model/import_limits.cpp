@@ -8,10 +8,10 @@ namespace {
 // second even on a loaded machine; a damaged file of a megabyte is thus
 // given up within four seconds.
 constexpr double kBaseSeconds = 3.0;
-// Assimp reads the slowest format it is given (ASCII STL) at several
-// megabytes a second on the machine the README names; one second per
-// megabyte leaves room for a slow or busy one.
-constexpr double kSecondsPerMegabyte = 1.0;
+// Assimp and the preparation get through an ASCII OBJ at about 40 MB/s and
+// an ASCII STL at about 80 MB/s (200,000 triangles, on the shared machine the
+// README names, under load); half a second per megabyte is twenty times that.
+constexpr double kSecondsPerMegabyte = 0.5;
 constexpr double kMegabyte = 1024.0 * 1024.0;
 
 // A million triangles take a few hundred megabytes while Assimp holds them;

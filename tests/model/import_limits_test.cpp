@@ -23,7 +23,7 @@ TEST(ImportLimits, ScaleWithTheFileSize) {
     // the time grows with the file, generously for an honest large one.
     EXPECT_GE(tiny.seconds, 2.0);
     EXPECT_LT(megabyte.seconds, 5.0);
-    EXPECT_GT(million.seconds, 20 * 1.0);
+    EXPECT_GT(million.seconds, 20.0);
     EXPECT_LT(tiny.seconds, million.seconds);
 
     EXPECT_EQ(tiny.memoryBytes, 4 * kGigabyte);
