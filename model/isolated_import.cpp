@@ -85,7 +85,9 @@ class ReadingProcess {
         return m_statusLost || (WIFEXITED(m_status) && WEXITSTATUS(m_status) == 0);
     }
     std::string failure() const {
-        if (!m_statusLost && WIFSIGNALED(m_status)) {
+        // SIGPIPE: the viewer closed the pipe on a reply it refused; the
+        // signal says nothing about the reader.
+        if (!m_statusLost && WIFSIGNALED(m_status) && WTERMSIG(m_status) != SIGPIPE) {
             return std::string(kBrokeDown) + " (" + strsignal(WTERMSIG(m_status)) + ")";
         }
         return kBrokeDown;

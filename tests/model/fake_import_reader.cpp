@@ -5,6 +5,7 @@
 //   reason          the reason "no triangles"
 //   escape          a reason with a line break and a terminal escape in it
 //   huge-length     a mesh whose first array claims 2^60 floats
+//   huge-then-more  the same, then it goes on writing until the pipe breaks
 //   huge-reason     a reason that claims a terabyte
 //   index A B C     one triangle with these indices on three vertices
 //   nan             a triangle with a NaN coordinate
@@ -65,6 +66,11 @@ int main(int argc, char** argv) {
     } else if (mode == "huge-length") {
         sendReply(ImportReply::Mesh);
         sendCount(std::uint64_t{1} << 60);
+    } else if (mode == "huge-then-more") {
+        sendReply(ImportReply::Mesh);
+        sendCount(std::uint64_t{1} << 60);
+        const std::vector<char> more(std::size_t{1} << 20, '\0');
+        for (;;) writeAll(kOut, more.data(), more.size());  // until the viewer hangs up
     } else if (mode == "huge-reason") {
         sendReply(ImportReply::Error);
         sendCount(std::uint64_t{1} << 40);

@@ -84,6 +84,7 @@ TEST_F(IsolatedImport, WhatADamagedProcessSendsEndsInOneReason) {
     };
     const Case cases[] = {
         {"huge-length", kRoomySeconds, kBrokeDown},
+        {"huge-then-more", kRoomySeconds, kBrokeDown},
         {"huge-reason", kRoomySeconds, kBrokeDown},
         {"index 3 0 1", kRoomySeconds, kBrokeDown},  // a bad first index
         {"index 0 3 1", kRoomySeconds, kBrokeDown},  // a bad second index
