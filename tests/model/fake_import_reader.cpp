@@ -6,6 +6,7 @@
 //   escape          a reason with a line break and a terminal escape in it
 //   huge-length     a mesh whose first array claims 2^60 floats
 //   huge-then-more  the same, then it goes on writing until the pipe breaks
+//   stream N        positions of N floats, sent piece by piece (it holds little itself)
 //   huge-reason     a reason that claims a terabyte
 //   index A B C     one triangle with these indices on three vertices
 //   nan             a triangle with a NaN coordinate
@@ -71,6 +72,15 @@ int main(int argc, char** argv) {
         sendCount(std::uint64_t{1} << 60);
         const std::vector<char> more(std::size_t{1} << 20, '\0');
         for (;;) writeAll(kOut, more.data(), more.size());  // until the viewer hangs up
+    } else if (mode == "stream") {
+        std::uint64_t floats = 0;
+        file >> floats;
+        sendReply(ImportReply::Mesh);
+        sendCount(floats);
+        const std::vector<float> piece(std::size_t{1} << 18, 0.25f);
+        for (std::uint64_t sent = 0; sent < floats; sent += piece.size()) {
+            if (!writeAll(kOut, piece.data(), piece.size() * sizeof(float))) break;
+        }
     } else if (mode == "huge-reason") {
         sendReply(ImportReply::Error);
         sendCount(std::uint64_t{1} << 40);

@@ -7,10 +7,12 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <cerrno>
 #include <chrono>
+#include <fstream>
 #include <string>
 
 #include "model/model_loader.h"
@@ -140,6 +142,28 @@ TEST_F(IsolatedImport, AProgramThatCannotStartIsSaid) {
 }
 
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// The viewer itself runs out of memory while a large reply comes in: the
+// failure is said, the pipe closed and the process reaped all the same.
+TEST_F(IsolatedImport, RunningOutOfMemoryOnTheWayBackLeavesNothingBehind) {
+    const int descriptors = openDescriptors();
+    std::uintmax_t pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    rlimit saved{};
+    getrlimit(RLIMIT_AS, &saved);
+    const rlim_t cap = pages * sysconf(_SC_PAGESIZE) + (std::uintmax_t{256} << 20);
+    const rlimit tight{cap, saved.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+    const MeshResult result =
+        runIsolated({ANAGLYPH_FAKE_READER,
+                     writeTextFile(scratchFolder("oom") + "/big.model", "stream 134217728"),
+                     {kRoomySeconds, 0, std::uintmax_t{1} << 30},
+                     {}});
+    setrlimit(RLIMIT_AS, &saved);
+    EXPECT_EQ(result.error, "there is not enough memory to hold it");
+    EXPECT_TRUE(noChildLeft());
+    EXPECT_EQ(openDescriptors(), descriptors);
+}
+
 TEST_F(IsolatedImport, TheMemoryLimitCountsOnlyTheProcessOwnUse) {
     // 64 MiB more than the process started with: a gigabyte does not fit.
     EXPECT_EQ(read("greedy", kRoomySeconds, {}, std::uintmax_t{64} << 20).error, "out of memory");
