@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -31,6 +32,8 @@ constexpr auto kSlowNotice = 1s;
 // that lingers is killed after this.
 constexpr auto kLingerAfterBrokenReply = 1s;
 constexpr auto kReapPoll = 2ms;
+// One wait on the pipe, at most; the deadline is looked at again after it.
+constexpr long long kLongestPollMs = 1000;
 // The pipe's end is moved to a number above the standard three and the
 // result descriptor, so that no file action of the spawn overwrites it.
 constexpr int kFirstFreeDescriptor = 10;
@@ -180,7 +183,9 @@ class ReplyReader {
             const Clock::time_point until = m_noticed ? m_deadline : std::min(m_deadline, m_slowAt);
             const auto wait = std::chrono::ceil<std::chrono::milliseconds>(until - now);
             pollfd ready{m_fd, POLLIN, 0};
-            const int got = poll(&ready, 1, static_cast<int>(std::max<long long>(1, wait.count())));
+            const int got =
+                poll(&ready, 1,
+                     static_cast<int>(std::clamp<long long>(wait.count(), 1, kLongestPollMs)));
             if (got > 0 || (got < 0 && errno != EINTR)) return true;  // read() tells what it is
         }
     }
