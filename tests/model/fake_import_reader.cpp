@@ -27,7 +27,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <limits>
-#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -122,12 +121,10 @@ int main(int argc, char** argv) {
     } else if (mode == "abort") {
         std::abort();
     } else if (mode == "greedy") {
-        try {
-            std::vector<char> huge(std::size_t{1} << 30, 'x');
-            writeImportResult(kOut, MeshResult{{}, huge[12] == 'x' ? "allocated" : "?"});
-        } catch (const std::bad_alloc&) {
-            writeImportResult(kOut, MeshResult{{}, "out of memory"});
-        }
+        // Address space only: the pages are never touched.
+        void* huge = std::malloc(std::size_t{1} << 30);
+        writeImportResult(kOut, MeshResult{{}, huge != nullptr ? "allocated" : "out of memory"});
+        std::free(huge);
     } else {
         return 3;
     }
