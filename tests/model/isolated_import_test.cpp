@@ -123,7 +123,7 @@ TEST_F(IsolatedImport, WhatADamagedProcessSendsEndsInOneReason) {
 TEST_F(IsolatedImport, ASlowReadIsAnnouncedOnceAfterASecond) {
     int notices = 0;
     const auto count = [&notices] { ++notices; };
-    ASSERT_TRUE(read("slow 100", kRoomySeconds, count).ok());
+    ASSERT_TRUE(read("mesh 3", kRoomySeconds, count).ok());
     EXPECT_EQ(notices, 0);
     ASSERT_TRUE(read("slow 1500", kRoomySeconds, count).ok());
     EXPECT_EQ(notices, 1);
