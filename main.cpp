@@ -93,7 +93,9 @@ int main(int argc, char** argv) {
     }
     const ViewerOptions& options = command.options;
     if (!options.modelFile.empty()) {
-        MeshResult loaded = loadModelFile(options.modelFile);
+        MeshResult loaded = loadModelFile(options.modelFile, [&options] {
+            std::cout << modelReadingNotice(options.modelFile) << std::endl;
+        });
         if (!loaded.ok()) {
             std::cerr << modelLoadMessage(options.modelFile, loaded.error) << "\n";
             return 1;

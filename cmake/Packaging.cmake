@@ -1,8 +1,10 @@
-# Installs the viewer like a desktop program (executable, desktop entry, icon,
-# man page) and describes the Debian package that `cpack -G DEB` builds.
+# Installs the viewer like a desktop program (executable and its model
+# reader, desktop entry, icon, man page) and describes the Debian package that `cpack -G DEB` builds.
 include(GNUInstallDirs)
 
 install(TARGETS anaglyph RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The program that reads model files: where the viewer looks for it, off the PATH.
+install(TARGETS anaglyph-import RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/anaglyph)
 install(FILES ${PROJECT_SOURCE_DIR}/data/anaglyph.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/data/anaglyph.svg

@@ -1,145 +1,306 @@
 #include "model/isolated_import.h"
 
 #include <fcntl.h>
-#include <sys/resource.h>
+#include <poll.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
-#include <fstream>
-#include <string>
+#include <new>
+#include <thread>
+#include <vector>
+
+#include "model/import_protocol.h"
+#include "model/reason_text.h"
+#include "model/received_mesh_check.h"
+
+extern char** environ;
 
 namespace {
 
-enum class Kind : std::uint8_t { Mesh = 1, Error = 2 };
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
 
-bool writeAll(int fd, const void* data, std::size_t size) {
-    const char* bytes = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t written = write(fd, bytes, size);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        bytes += written;
-        size -= static_cast<std::size_t>(written);
+// Only a read this slow is worth a word to the user.
+constexpr auto kSlowNotice = 1s;
+// After a reply that is broken off the process should be gone at once; one
+// that lingers is killed after this.
+constexpr auto kLingerAfterBrokenReply = 1s;
+constexpr auto kReapPoll = 2ms;
+// One wait on the pipe, at most; the deadline is looked at again after it.
+constexpr long long kLongestPollMs = 1000;
+// The pipe's end is moved to a number above the standard three and the
+// result descriptor, so that no file action of the spawn overwrites it.
+constexpr int kFirstFreeDescriptor = 10;
+// A mesh is read in pieces of this size: a process that announces much sends
+// it before the viewer holds the memory for it.
+constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
+
+const char* const kTooLong = "reading it took too long";
+const char* const kBrokeDown = "Assimp's reader broke down on it";
+
+class Descriptor {
+  public:
+    explicit Descriptor(int fd = -1) : m_fd(fd) {}
+    ~Descriptor() { reset(); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return m_fd; }
+    void reset(int fd = -1) {
+        if (m_fd >= 0) close(m_fd);
+        m_fd = fd;
     }
-    return true;
-}
 
-bool readAll(int fd, void* data, std::size_t size) {
-    char* bytes = static_cast<char*>(data);
-    while (size > 0) {
-        const ssize_t got = read(fd, bytes, size);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        bytes += got;
-        size -= static_cast<std::size_t>(got);
+  private:
+    int m_fd;
+};
+
+// The reading process; killed and reaped on any way out that has not reaped it.
+class ReadingProcess {
+  public:
+    explicit ReadingProcess(pid_t pid) : m_pid(pid) {}
+    ~ReadingProcess() { killAndReap(); }
+    ReadingProcess(const ReadingProcess&) = delete;
+    ReadingProcess& operator=(const ReadingProcess&) = delete;
+
+    // True once it has ended by itself before `until`.
+    bool reapBy(Clock::time_point until) {
+        while (!tryReap()) {
+            if (Clock::now() >= until) return false;
+            std::this_thread::sleep_for(kReapPoll);
+        }
+        return true;
     }
-    return true;
-}
-
-template <typename T>
-bool writeVector(int fd, const std::vector<T>& values) {
-    const std::uint64_t count = values.size();
-    return writeAll(fd, &count, sizeof(count)) &&
-           writeAll(fd, values.data(), values.size() * sizeof(T));
-}
-
-template <typename T>
-bool readVector(int fd, std::vector<T>& values) {
-    std::uint64_t count = 0;
-    if (!readAll(fd, &count, sizeof(count))) return false;
-    values.resize(count);
-    return readAll(fd, values.data(), count * sizeof(T));
-}
-
-bool writeResult(int fd, const MeshResult& result) {
-    if (!result.ok()) {
-        const Kind kind = Kind::Error;
-        const std::vector<char> text(result.error.begin(), result.error.end());
-        return writeAll(fd, &kind, sizeof(kind)) && writeVector(fd, text);
+    void killAndReap() {
+        if (m_reaped) return;
+        kill(m_pid, SIGKILL);
+        while (!m_reaped && waitpid(m_pid, &m_status, 0) < 0 && errno == EINTR) {
+        }
+        m_reaped = true;
     }
-    const Kind kind = Kind::Mesh;
-    const ModelMesh& m = result.mesh;
-    return writeAll(fd, &kind, sizeof(kind)) && writeVector(fd, m.positions) &&
-           writeVector(fd, m.normals) && writeVector(fd, m.texCoords) && writeVector(fd, m.indices);
-}
+    // Exited with status 0; also when the status is lost (SIGCHLD ignored).
+    bool succeeded() const {
+        return m_statusLost || (WIFEXITED(m_status) && WEXITSTATUS(m_status) == 0);
+    }
+    std::string failure() const {
+        // SIGPIPE: the viewer closed the pipe on a reply it refused; the
+        // signal says nothing about the reader.
+        if (!m_statusLost && WIFSIGNALED(m_status) && WTERMSIG(m_status) != SIGPIPE) {
+            return std::string(kBrokeDown) + " (" + strsignal(WTERMSIG(m_status)) + ")";
+        }
+        return kBrokeDown;
+    }
 
-bool readResult(int fd, MeshResult& result) {
-    Kind kind{};
-    if (!readAll(fd, &kind, sizeof(kind))) return false;
-    if (kind == Kind::Error) {
+  private:
+    bool tryReap() {
+        if (m_reaped) return true;
+        const pid_t got = waitpid(m_pid, &m_status, WNOHANG);
+        if (got == m_pid) m_reaped = true;
+        if (got < 0 && errno == ECHILD) m_reaped = m_statusLost = true;
+        return m_reaped;
+    }
+
+    pid_t m_pid;
+    int m_status = 0;
+    bool m_reaped = false;
+    bool m_statusLost = false;
+};
+
+enum class Read { Ok, Broken, Late };
+
+// The pipe's reading end, non-blocking, with the deadline and a budget of
+// bytes that the whole reply may take.
+class ReplyReader {
+  public:
+    ReplyReader(int fd, Clock::time_point start, const ImportJob& job)
+        : m_fd(fd),
+          m_deadline(start + std::chrono::duration_cast<Clock::duration>(
+                                 std::chrono::duration<double>(job.limits.seconds))),
+          m_slowAt(start + kSlowNotice),
+          m_onSlow(job.onSlow),
+          m_budget(job.limits.resultBytes) {}
+
+    Clock::time_point deadline() const { return m_deadline; }
+
+    Read bytes(void* data, std::size_t size) {
+        char* at = static_cast<char*>(data);
+        while (size > 0) {
+            const ssize_t got = read(m_fd, at, size);
+            if (got > 0) {
+                at += got;
+                size -= static_cast<std::size_t>(got);
+            } else if (got == 0) {
+                return Read::Broken;  // the process ended or closed its end mid-reply
+            } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                if (!waitReadable()) return Read::Late;
+            } else if (errno != EINTR) {
+                return Read::Broken;
+            }
+        }
+        return Read::Ok;
+    }
+
+    // An array whose count is bounded by maxCount and by what is left of the budget.
+    template <typename T>
+    Read array(std::vector<T>& values, std::uint64_t maxCount) {
+        std::uint64_t count = 0;
+        if (const Read r = bytes(&count, sizeof(count)); r != Read::Ok) return r;
+        if (count > maxCount || count > m_budget / sizeof(T)) return Read::Broken;
+        m_budget -= count * sizeof(T);
+        values.clear();
+        const std::size_t piece = kPieceBytes / sizeof(T);
+        for (std::size_t done = 0; done < count;) {
+            const std::size_t n = std::min<std::size_t>(piece, count - done);
+            values.resize(done + n);
+            if (const Read r = bytes(values.data() + done, n * sizeof(T)); r != Read::Ok) return r;
+            done += n;
+        }
+        return Read::Ok;
+    }
+
+    // After the reply: nothing more, then the end of the pipe.
+    Read end() {
+        char extra = 0;
+        const Read r = bytes(&extra, 1);
+        return r == Read::Broken ? Read::Ok : (r == Read::Ok ? Read::Broken : r);
+    }
+
+  private:
+    // False once the deadline has passed; the slow notice on the way.
+    bool waitReadable() {
+        for (;;) {
+            const Clock::time_point now = Clock::now();
+            if (!m_noticed && now >= m_slowAt) {
+                m_noticed = true;
+                if (m_onSlow) m_onSlow();
+            }
+            if (now >= m_deadline) return false;
+            const Clock::time_point until = m_noticed ? m_deadline : std::min(m_deadline, m_slowAt);
+            const auto wait = std::chrono::ceil<std::chrono::milliseconds>(until - now);
+            pollfd ready{m_fd, POLLIN, 0};
+            const int got =
+                poll(&ready, 1,
+                     static_cast<int>(std::clamp<long long>(wait.count(), 1, kLongestPollMs)));
+            if (got > 0 || (got < 0 && errno != EINTR)) return true;  // read() tells what it is
+        }
+    }
+
+    int m_fd;
+    Clock::time_point m_deadline;
+    Clock::time_point m_slowAt;
+    const std::function<void()>& m_onSlow;
+    bool m_noticed = false;
+    std::uint64_t m_budget;
+};
+
+Read readReply(ReplyReader& reader, MeshResult& result) {
+    ImportReply reply{};
+    if (const Read r = reader.bytes(&reply, sizeof(reply)); r != Read::Ok) return r;
+    if (reply == ImportReply::Error) {
         std::vector<char> text;
-        if (!readVector(fd, text)) return false;
-        result.error.assign(text.begin(), text.end());
-        return !result.error.empty();
+        const Read r = reader.array(text, kMaxReplyReasonBytes);
+        result.error = printableReason(std::string(text.begin(), text.end()));
+        if (r == Read::Ok && result.error.empty()) return Read::Broken;
+        return r;
     }
+    if (reply != ImportReply::Mesh) return Read::Broken;
+    const std::uint64_t any = ~std::uint64_t{0};
     ModelMesh& m = result.mesh;
-    return kind == Kind::Mesh && readVector(fd, m.positions) && readVector(fd, m.normals) &&
-           readVector(fd, m.texCoords) && readVector(fd, m.indices);
+    Read r = reader.array(m.positions, any);
+    if (r == Read::Ok) r = reader.array(m.normals, any);
+    if (r == Read::Ok) r = reader.array(m.texCoords, any);
+    if (r == Read::Ok) r = reader.array(m.indices, any);
+    return r;
 }
 
-// The child's address space now, so the limit adds to what fork gave it.
-std::uintmax_t currentAddressSpace() {
-    std::ifstream statm("/proc/self/statm");
-    std::uintmax_t pages = 0;
-    statm >> pages;
-    return pages * static_cast<std::uintmax_t>(sysconf(_SC_PAGESIZE));
+struct SpawnSetup {
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    SpawnSetup(int resultEnd) {
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        // What a failing reader writes (Assimp's assertions) must not reach the
+        // user's terminal: the viewer says it in one line of its own.
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, resultEnd, kImportResultFd);
+        // The viewer's signal mask and handlers are none of the reader's business.
+        posix_spawnattr_init(&attributes);
+        sigset_t none;
+        sigset_t all;
+        sigemptyset(&none);
+        sigfillset(&all);
+        posix_spawnattr_setsigmask(&attributes, &none);
+        posix_spawnattr_setsigdefault(&attributes, &all);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    }
+    ~SpawnSetup() {
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+    }
+    SpawnSetup(const SpawnSetup&) = delete;
+    SpawnSetup& operator=(const SpawnSetup&) = delete;
+};
+
+std::string cannotStart(int error) {
+    return "cannot start the model reader (" + oneLine(std::strerror(error)) + ")";
 }
 
-[[noreturn]] void runChild(int fd, const std::function<MeshResult()>& import,
-                           const ImportLimits& limits) {
-    if (limits.memoryBytes != 0) {
-        const rlim_t cap = static_cast<rlim_t>(currentAddressSpace() + limits.memoryBytes);
-        const rlimit limit{cap, cap};
-        setrlimit(RLIMIT_AS, &limit);
+MeshResult runChecked(const ImportJob& job) {
+    if (job.program.empty()) return {{}, cannotStart(ENOENT)};
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) return {{}, cannotStart(errno)};
+    Descriptor readEnd(ends[0]);
+    Descriptor writeEnd(ends[1]);
+    writeEnd.reset(fcntl(ends[1], F_DUPFD_CLOEXEC, kFirstFreeDescriptor));
+    if (writeEnd.get() < 0 || fcntl(readEnd.get(), F_SETFL, O_NONBLOCK) != 0) {
+        return {{}, cannotStart(errno)};
     }
-    alarm(limits.seconds);  // SIGALRM ends it, as its default does
-    // What a failing reader writes (Assimp's assertions) must not reach the
-    // user's terminal: the viewer says it in one line of its own.
-    const int quiet = open("/dev/null", O_WRONLY);
-    if (quiet >= 0) {
-        dup2(quiet, STDOUT_FILENO);
-        dup2(quiet, STDERR_FILENO);
-        close(quiet);
-    }
-    const bool sent = writeResult(fd, import());
-    // _exit: neither the parent's atexit handlers nor its streams run here.
-    _exit(sent ? 0 : 1);
-}
 
-std::string failureOf(int status) {
-    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) return "reading it took too long";
-    if (WIFSIGNALED(status)) {
-        return std::string("Assimp's reader broke down on it (") + strsignal(WTERMSIG(status)) +
-               ")";
+    std::vector<std::string> args = {job.program, job.file, std::to_string(job.limits.memoryBytes),
+                                     std::to_string(getpid())};
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    {
+        const SpawnSetup setup(writeEnd.get());
+        const int error = posix_spawn(&pid, job.program.c_str(), &setup.actions, &setup.attributes,
+                                      argv.data(), environ);
+        if (error != 0) return {{}, cannotStart(error)};
     }
-    return "Assimp's reader broke down on it";
+    ReadingProcess process(pid);
+    writeEnd.reset();  // only the process holds it now, so its end is the pipe's end
+
+    ReplyReader reader(readEnd.get(), Clock::now(), job);
+    MeshResult result;
+    Read outcome = readReply(reader, result);
+    if (outcome == Read::Ok) outcome = reader.end();
+    readEnd.reset();
+    if (outcome == Read::Late) return {{}, kTooLong};
+    if (outcome == Read::Broken) {
+        const Clock::time_point linger = Clock::now() + kLingerAfterBrokenReply;
+        if (!process.reapBy(std::min(linger, reader.deadline()))) return {{}, kBrokeDown};
+        return {{}, process.failure()};
+    }
+    if (!process.reapBy(reader.deadline())) return {{}, kTooLong};
+    if (!process.succeeded()) return {{}, process.failure()};
+    if (!result.ok()) return {{}, result.error};
+    if (!meshCanBeDrawn(result.mesh)) return {{}, kBrokeDown};
+    return result;
 }
 
 }  // namespace
 
-MeshResult runIsolated(const std::function<MeshResult()>& import, const ImportLimits& limits) {
-    int fds[2];
-    if (pipe(fds) != 0) return import();  // no pipe to spare: read it here, unguarded
-    const pid_t child = fork();
-    if (child < 0) {
-        close(fds[0]);
-        close(fds[1]);
-        return import();
+MeshResult runIsolated(const ImportJob& job) {
+    try {
+        return runChecked(job);
+    } catch (const std::bad_alloc&) {
+        return {{}, "there is not enough memory to hold it"};
     }
-    if (child == 0) {
-        close(fds[0]);
-        runChild(fds[1], import, limits);
-    }
-    close(fds[1]);
-    MeshResult result;
-    const bool complete = readResult(fds[0], result);
-    close(fds[0]);
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (complete && WIFEXITED(status) && WEXITSTATUS(status) == 0) return result;
-    return {{}, failureOf(status)};
 }

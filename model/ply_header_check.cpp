@@ -17,15 +17,19 @@ const std::map<std::string, int>& scalarSizes() {
 // In ASCII every value takes at least a digit and a separator.
 constexpr std::uintmax_t kMinAsciiValueBytes = 2;
 const char* const kTooShort = "the file is shorter than its header says";
+// Assimp's PLY reader spins for ever on a header that never ends.
+const char* const kEndless = "its PLY header has no end_header line";
 
 }  // namespace
 
 std::string plyHeaderProblem(const std::string& start, std::uintmax_t fileSize) {
     if (start.compare(0, 4, "ply\n") != 0 && start.compare(0, 5, "ply\r\n") != 0) return "";
     const std::size_t end = start.find("end_header");
-    if (end == std::string::npos) return "";
-    const std::size_t bodyStart = start.find('\n', end);
-    if (bodyStart == std::string::npos) return "";
+    // All of a short file is in start: then its header was cut off.
+    if (end == std::string::npos) return fileSize <= start.size() ? kTooShort : kEndless;
+    // The body starts after the line that ends the header, or at the file's end.
+    const std::size_t lineEnd = start.find('\n', end);
+    const std::size_t bodyStart = lineEnd == std::string::npos ? start.size() : lineEnd + 1;
 
     std::istringstream header(start.substr(0, end));
     bool binary = false;
@@ -68,6 +72,6 @@ std::string plyHeaderProblem(const std::string& start, std::uintmax_t fileSize) 
         }
     }
     if (!closeElement()) return kTooShort;
-    const std::uintmax_t body = fileSize > bodyStart ? fileSize - bodyStart - 1 : 0;
+    const std::uintmax_t body = fileSize > bodyStart ? fileSize - bodyStart : 0;
     return needed > body ? kTooShort : "";
 }

@@ -1,70 +1,181 @@
-// The child process that reads a model: what it hands back arrives whole,
-// and a reader that crashes, hangs or runs out of memory costs only the child.
+// The viewer's side of the pipe to the reading process: what an honest
+// process sends arrives whole; whatever a damaged one sends (lengths beyond
+// reason, bad indices, NaN, half a reply, nothing at all) ends in one reason,
+// with the process reaped and no descriptor left open.
 #include "model/isolated_import.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <new>
-#include <vector>
+#include <cerrno>
+#include <chrono>
+#include <fstream>
+#include <string>
+
+#include "model/model_loader.h"
+#include "tests/model/fake_mesh.h"
+#include "tests/support/model_files.h"
 
 namespace {
 
-constexpr ImportLimits kRoomy{30, 0};
+using Clock = std::chrono::steady_clock;
 
-TEST(IsolatedImport, MeshArrivesWhole) {
-    ModelMesh mesh;
-    for (int i = 0; i < 300000; ++i) {  // more than a pipe buffer holds
-        mesh.positions.push_back(float(i));
-        mesh.normals.push_back(-float(i));
+constexpr double kRoomySeconds = 30;
+constexpr double kShortSeconds = 1;
+constexpr std::uintmax_t kResultBytes = std::uintmax_t{64} << 20;
+const char* const kBrokeDown = "Assimp's reader broke down on it";
+const char* const kTooLong = "reading it took too long";
+
+int openDescriptors() {
+    DIR* folder = opendir("/proc/self/fd");
+    int count = 0;
+    while (readdir(folder) != nullptr) ++count;
+    closedir(folder);
+    return count;
+}
+
+bool noChildLeft() {
+    int status = 0;
+    return waitpid(-1, &status, WNOHANG) == -1 && errno == ECHILD;
+}
+
+class IsolatedImport : public testing::Test {
+  protected:
+    // Runs the fake reading process on a file that holds `order`.
+    MeshResult read(const std::string& order, double seconds = kRoomySeconds,
+                    std::function<void()> onSlow = {}, std::uintmax_t memoryBytes = 0) {
+        m_path = writeTextFile(m_folder + "/" + std::to_string(m_files++) + ".model", order);
+        return runIsolated(
+            {ANAGLYPH_FAKE_READER, m_path, {seconds, memoryBytes, kResultBytes}, onSlow});
     }
-    mesh.texCoords = {0.25f, 0.75f};
-    mesh.indices = {0, 1, 2, 7};
-    const MeshResult result = runIsolated([&] { return MeshResult{mesh, ""}; }, kRoomy);
+    const std::string& path() const { return m_path; }
+
+  private:
+    std::string m_folder = scratchFolder("isolated");
+    std::string m_path;
+    int m_files = 0;
+};
+
+TEST_F(IsolatedImport, MeshArrivesWholeAndTheProcessIsReaped) {
+    const int descriptors = openDescriptors();
+    const ModelMesh sent = fakeMesh(300000);  // more than a pipe buffer holds, and than a piece
+    const MeshResult result = read("mesh 300000");
     ASSERT_TRUE(result.ok()) << result.error;
-    EXPECT_EQ(result.mesh.positions, mesh.positions);
-    EXPECT_EQ(result.mesh.normals, mesh.normals);
-    EXPECT_EQ(result.mesh.texCoords, mesh.texCoords);
-    EXPECT_EQ(result.mesh.indices, mesh.indices);
+    EXPECT_EQ(result.mesh.positions, sent.positions);
+    EXPECT_EQ(result.mesh.normals, sent.normals);
+    EXPECT_EQ(result.mesh.texCoords, sent.texCoords);
+    EXPECT_EQ(result.mesh.indices, sent.indices);
+    EXPECT_TRUE(noChildLeft());
+    EXPECT_EQ(openDescriptors(), descriptors);
 }
 
-TEST(IsolatedImport, ReasonArrives) {
-    const MeshResult result = runIsolated([] { return MeshResult{{}, "no triangles"}; }, kRoomy);
-    EXPECT_EQ(result.error, "no triangles");
+TEST_F(IsolatedImport, ReasonsArriveOnOneLine) {
+    EXPECT_EQ(read("reason").error, "no triangles");
+    EXPECT_EQ(read("escape").error, "bad file  [31mred");
+    EXPECT_TRUE(noChildLeft());
 }
 
-TEST(IsolatedImport, CrashHangAndMemoryStayInTheChild) {
-    const MeshResult aborted = runIsolated(
-        []() -> MeshResult {
-            std::fputs("a reader's own complaint\n", stderr);
-            std::abort();
-        },
-        kRoomy);
-    EXPECT_EQ(aborted.error, "Assimp's reader broke down on it (Aborted)");
+TEST_F(IsolatedImport, WhatADamagedProcessSendsEndsInOneReason) {
+    struct Case {
+        const char* order;
+        double seconds;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"huge-length", kRoomySeconds, kBrokeDown},
+        {"huge-then-more", kRoomySeconds, kBrokeDown},
+        {"huge-reason", kRoomySeconds, kBrokeDown},
+        {"index 3 0 1", kRoomySeconds, kBrokeDown},  // a bad first index
+        {"index 0 3 1", kRoomySeconds, kBrokeDown},  // a bad second index
+        {"index 0 1 3", kRoomySeconds, kBrokeDown},
+        {"index 0 1 4294967295", kRoomySeconds, kBrokeDown},
+        {"nan", kRoomySeconds, kBrokeDown},
+        {"far", kRoomySeconds, kBrokeDown},
+        {"mismatch", kRoomySeconds, kBrokeDown},
+        {"short", kRoomySeconds, kBrokeDown},
+        {"extra", kRoomySeconds, kBrokeDown},
+        {"unknown-order", kRoomySeconds, kBrokeDown},  // it exits 3 without a word
+        {"abort", kRoomySeconds, "Assimp's reader broke down on it (Aborted)"},
+        {"stall", kShortSeconds, kTooLong},
+        {"hang", kShortSeconds, kTooLong},
+        {"linger", kShortSeconds, kTooLong},
+    };
+    const int descriptors = openDescriptors();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.order);
+        const Clock::time_point start = Clock::now();
+        const MeshResult result = read(c.order, c.seconds);
+        const double took = std::chrono::duration<double>(Clock::now() - start).count();
+        EXPECT_EQ(result.error, c.reason);
+        EXPECT_TRUE(result.mesh.positions.empty() && result.mesh.indices.empty());
+        EXPECT_EQ(modelLoadMessage(path(), result.error),
+                  "Cannot load model " + path() + ": " + c.reason);
+        // The limit holds for the late ones; the others end without waiting for it.
+        EXPECT_LT(took, c.seconds == kShortSeconds ? 3 * kShortSeconds : 5.0);
+        EXPECT_TRUE(noChildLeft());
+        EXPECT_EQ(openDescriptors(), descriptors);
+    }
+}
 
-    const MeshResult hung = runIsolated(
-        []() -> MeshResult {
-            for (;;) pause();
-        },
-        ImportLimits{1, 0});
-    EXPECT_EQ(hung.error, "reading it took too long");
+TEST_F(IsolatedImport, ASlowReadIsAnnouncedOnceAfterASecond) {
+    int notices = 0;
+    const auto count = [&notices] { ++notices; };
+    ASSERT_TRUE(read("mesh 3", kRoomySeconds, count).ok());
+    EXPECT_EQ(notices, 0);
+    ASSERT_TRUE(read("slow 1500", kRoomySeconds, count).ok());
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(read("hang", 1.5, count).error, kTooLong);
+    EXPECT_EQ(notices, 2);
+}
 
-#if !defined(__SANITIZE_ADDRESS__)
-    // 64 MiB more than the child started with: a gigabyte does not fit.
-    const MeshResult greedy = runIsolated(
-        []() -> MeshResult {
-            try {
-                std::vector<char> huge(std::size_t{1} << 30, 'x');
-                return {{}, huge[12] == 'x' ? "allocated" : "?"};
-            } catch (const std::bad_alloc&) {
-                return {{}, "out of memory"};
-            }
-        },
-        ImportLimits{30, std::uintmax_t{64} << 20});
-    EXPECT_EQ(greedy.error, "out of memory");
+TEST_F(IsolatedImport, AProgramThatCannotStartIsSaid) {
+    const int descriptors = openDescriptors();
+    const MeshResult result = runIsolated(
+        {"/nonexistent/anaglyph-import", "x.stl", {kRoomySeconds, 0, kResultBytes}, {}});
+    EXPECT_EQ(result.error, "cannot start the model reader (No such file or directory)");
+    EXPECT_EQ(runIsolated({"", "x.stl", {kRoomySeconds, 0, kResultBytes}, {}}).error,
+              "cannot start the model reader (No such file or directory)");
+    EXPECT_EQ(openDescriptors(), descriptors);
+}
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// The viewer itself runs out of memory while a large reply comes in: the
+// failure is said, the pipe closed and the process reaped all the same.
+TEST_F(IsolatedImport, RunningOutOfMemoryOnTheWayBackLeavesNothingBehind) {
+    const int descriptors = openDescriptors();
+    std::uintmax_t pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    rlimit saved{};
+    getrlimit(RLIMIT_AS, &saved);
+    const rlim_t cap = pages * sysconf(_SC_PAGESIZE) + (std::uintmax_t{256} << 20);
+    const rlimit tight{cap, saved.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+    const MeshResult result =
+        runIsolated({ANAGLYPH_FAKE_READER,
+                     writeTextFile(scratchFolder("oom") + "/big.model", "stream 134217728"),
+                     {kRoomySeconds, 0, std::uintmax_t{1} << 30},
+                     {}});
+    setrlimit(RLIMIT_AS, &saved);
+    EXPECT_EQ(result.error, "there is not enough memory to hold it");
+    EXPECT_TRUE(noChildLeft());
+    EXPECT_EQ(openDescriptors(), descriptors);
+}
+
+TEST_F(IsolatedImport, TheMemoryLimitCountsOnlyTheProcessOwnUse) {
+    // 64 MiB more than the process started with: a gigabyte does not fit.
+    EXPECT_EQ(read("greedy", kRoomySeconds, {}, std::uintmax_t{64} << 20).error, "out of memory");
+    // A viewer that has reserved address space, as some GL drivers do, hands
+    // none of it on: the limit starts from the process's own baseline.
+    constexpr std::size_t kReserved = std::size_t{8} << 30;
+    void* reserved =
+        mmap(nullptr, kReserved, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    ASSERT_NE(reserved, MAP_FAILED);
+    EXPECT_EQ(read("greedy", kRoomySeconds, {}, std::uintmax_t{2} << 30).error, "allocated");
+    munmap(reserved, kReserved);
+}
 #endif
-}
 
 }  // namespace

@@ -140,10 +140,16 @@ TEST(MeshPreparation, UnusableMeshesGiveAReason) {
     noTriangles.triangles.clear();
     MeshPart onlyBadIndices = triangle(0, 0, 1, 0, 0, 1);
     onlyBadIndices.triangles = {0, 1, 3};
+    MeshPart badFirstIndex = triangle(0, 0, 1, 0, 0, 1);
+    badFirstIndex.triangles = {3, 0, 1};
+    MeshPart badSecondIndex = triangle(0, 0, 1, 0, 0, 1);
+    badSecondIndex.triangles = {0, 3, 1};
     const Case cases[] = {
         {"nothing", {}, "no triangles"},
         {"vertices only", {noTriangles}, "no triangles"},
         {"indices out of range", {onlyBadIndices}, "no triangles"},
+        {"first index out of range", {badFirstIndex}, "no triangles"},
+        {"second index out of range", {badSecondIndex}, "no triangles"},
         {"nan", {triangle(0, 0, nan, 0, 0, 1)}, "coordinates are not finite"},
         {"infinity", {triangle(0, 0, 1, -inf, 0, 1)}, "coordinates are not finite"},
         {"huge", {triangle(0, 0, 2e12f, 0, 0, 1)}, "coordinates are too large"},

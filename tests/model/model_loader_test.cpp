@@ -3,12 +3,17 @@
 #include "model/model_loader.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
 
+#include "model/import_helper_path.h"
+#include "model/isolated_import.h"
 #include "model/teapot_size.h"
 #include "tests/support/model_files.h"
 
@@ -103,6 +108,10 @@ TEST(ModelLoader, EveryFormatGivesTheSameCentredScaledCubeFacingTheViewer) {
     }
 }
 
+// 84 bytes, cut off in the middle of "property float z".
+const char* const kCutPlyHeader =
+    "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\nproperty flo";
+
 struct BadFile {
     const char* name;
     std::function<std::string(const std::string& folder)> make;
@@ -156,6 +165,9 @@ const BadFile kBadFiles[] = {
                               "property float x\nproperty float y\nproperty float z\nend_header\n");
      },
      "the file is shorter than its header says"},
+    {"ply cut off in the middle of its header (Assimp's reader spins on it)",
+     [](const std::string& d) { return writeTextFile(d + "/cut.ply", kCutPlyHeader); },
+     "the file is shorter than its header says"},
     {"off whose counts run past its end (Assimp's reader aborts)",
      [](const std::string& d) { return writeTextFile(d + "/short.off", "COFF\n10 1 0\n"); },
      "Assimp's reader broke down on it (Aborted)"},
@@ -184,6 +196,31 @@ TEST(ModelLoader, BadFilesGiveOneLineAndNoMesh) {
         EXPECT_EQ(message, "Cannot load model " + path + ": " + result.error);
         EXPECT_EQ(message.find('\n'), std::string::npos);
     }
+}
+
+TEST(ModelLoader, AReaderSpinningOnASmallDamagedFileIsStoppedWithinFiveSeconds) {
+    // The header check refuses this file first; here Assimp gets it all the same.
+    const std::string path = writeTextFile(scratchFolder("spin") + "/cut.ply", kCutPlyHeader);
+    const auto start = std::chrono::steady_clock::now();
+    const MeshResult result = runIsolated(
+        {importHelperPath(), path, importLimitsFor(std::strlen(kCutPlyHeader), false), {}});
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(result.error, "reading it took too long");
+    EXPECT_LT(took.count(), 5.0);
+}
+
+TEST(ModelLoader, AViewerThatHasReservedGigabytesStillLoads) {
+    // Some GL drivers reserve address space like this; the reading process's
+    // memory limit must not count it.
+    constexpr std::size_t kReserved = std::size_t{16} << 30;
+    void* reserved =
+        mmap(nullptr, kReserved, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    ASSERT_NE(reserved, MAP_FAILED);
+    const MeshResult result =
+        loadModelFile(writeCubeBinaryStl(scratchFolder("reserved") + "/cube.stl"));
+    munmap(reserved, kReserved);
+    ASSERT_TRUE(result.ok()) << result.error;
+    EXPECT_EQ(result.mesh.triangleCount(), 12u);
 }
 
 TEST(ModelLoader, MenuLabelIsTheBaseName) {

@@ -14,6 +14,17 @@ const std::string kBinaryTriangle =
 // 3 vertices of 12 bytes, one face of at least its 1-byte length.
 constexpr std::size_t kBinaryLeast = 3 * 12 + 1;
 
+// 84 bytes, cut off in the middle of "property float z".
+const std::string kCutHeader =
+    "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\nproperty "
+    "flo";
+// A header of comments longer than the bytes the check sees.
+const std::string kLongComments = "ply\nformat ascii 1.0\n" + [] {
+    std::string comments;
+    while (comments.size() < kPlyHeaderBytes) comments += "comment scanned on a Tuesday\n";
+    return comments.substr(0, kPlyHeaderBytes - 22);
+}();
+
 TEST(PlyHeaderCheck, Table) {
     const char* const tooShort = "the file is shorter than its header says";
     struct Case {
@@ -47,7 +58,15 @@ TEST(PlyHeaderCheck, Table) {
          "property double y\nelement b 999999999999999999\nproperty double x\nend_header\n",
          1000, tooShort},
         {"not a PLY file", "solid cube\nfacet normal 0 0 1\n", 10, ""},
-        {"no end of header: Assimp judges", "ply\nformat ascii 1.0\nelement vertex 9\n", 10, ""},
+        {"cut off in the middle of its header (Assimp's reader spins on it)", kCutHeader,
+         kCutHeader.size(), tooShort},
+        {"a whole file whose header never ends", "ply\nformat ascii 1.0\nelement vertex 9\n", 38,
+         tooShort},
+        {"no end of header in a long file's first bytes", kLongComments, 10 * kLongComments.size(),
+         "its PLY header has no end_header line"},
+        {"a header that ends the file, promising vertices",
+         "ply\nformat binary_little_endian 1.0\nelement vertex 1\nproperty float x\nend_header", 60,
+         tooShort},
         {"a type it does not know: Assimp judges",
          "ply\nformat binary_little_endian 1.0\nelement vertex 9\nproperty quad x\nend_header\n",
          10, ""},

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a build dir, unpacks it into a scratch root and
-# checks what a desktop install needs: the executable, the desktop entry, the
-# icon, the man page, and a Depends line that covers every library the
-# executable links.
+# checks what a desktop install needs: the executable and its model reader,
+# the desktop entry, the icon, the man page, and a Depends line that covers
+# every library the two executables link.
 # Usage: package_check.sh BUILD_DIR [CPACK] ["expected;dependency;names"]
 set -euo pipefail
 
@@ -56,6 +56,22 @@ done
 # --- files -----------------------------------------------------------------------
 exe="$root/usr/bin/anaglyph"
 [ -f "$exe" ] && [ -x "$exe" ] || fail "usr/bin/anaglyph missing or not executable"
+reader="$root/usr/libexec/anaglyph/anaglyph-import"
+[ -f "$reader" ] && [ -x "$reader" ] || fail "usr/libexec/anaglyph/anaglyph-import missing or not executable"
+# The installed viewer finds its reader: Assimp's own verdict on a text file
+# comes back (no display needed, it ends before any window).
+if [ -x "$exe" ]; then
+    printf 'shopping list\nmilk\n' >"$scratch/notes.stl"
+    set +e
+    verdict="$(DISPLAY=:65000 "$exe" "$scratch/notes.stl" 2>&1 >/dev/null)"
+    status=$?
+    set -e
+    case "$verdict" in
+        "Cannot load model $scratch/notes.stl: not a model file Assimp can read: "*) ;;
+        *) fail "the installed viewer did not read through its reader: $verdict" ;;
+    esac
+    [ "$status" -eq 1 ] || fail "a bad model file gave status $status, not 1"
+fi
 
 desktop="$root/usr/share/applications/anaglyph.desktop"
 if [ -f "$desktop" ]; then
@@ -101,19 +117,21 @@ else
     fail "man page missing"
 fi
 
-# Nothing but the four installed files (and their directories).
+# Nothing but the five installed files (and their directories).
 unexpected="$(cd "$root" && find . -type f | sort | grep -vxF -e ./usr/bin/anaglyph \
+    -e ./usr/libexec/anaglyph/anaglyph-import \
     -e ./usr/share/applications/anaglyph.desktop \
     -e ./usr/share/icons/hicolor/scalable/apps/anaglyph.svg \
     -e ./usr/share/man/man1/anaglyph.1.gz || true)"
 [ -z "$unexpected" ] || fail "unexpected files in the package: $unexpected"
 
 # --- every linked library comes from a declared package ------------------------------
-if [ -f "$exe" ]; then
-    libs="$(readelf -d "$exe" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')"
-    [ -n "$libs" ] || fail "readelf found no NEEDED entries"
+for program in "$exe" "$reader"; do
+    [ -f "$program" ] || continue
+    libs="$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')"
+    [ -n "$libs" ] || fail "readelf found no NEEDED entries in $program"
     for lib in $libs; do
-        path="$(ldd "$exe" | awk -v lib="$lib" '$1 == lib { print $3 }')"
+        path="$(ldd "$program" | awk -v lib="$lib" '$1 == lib { print $3 }')"
         if [ -z "$path" ] || [ ! -e "$path" ]; then
             fail "$lib does not resolve"
             continue
@@ -131,7 +149,7 @@ if [ -f "$exe" ]; then
             fail "$lib comes from $owner, which Depends does not list"
         fi
     done
-fi
+done
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed" >&2
