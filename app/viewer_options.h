@@ -3,11 +3,11 @@
 #include <string>
 
 #include "realcamera/capture/capture_settings.h"
+#include "smoothing/prediction.h"
 
 // The tracker is polled at most ten times a second unless asked otherwise.
 constexpr int kDefaultPollMs = 100;
-// The lead that smoothing_bench found best for a webcam's own delay.
-constexpr int kDefaultPredictMs = 0;
+constexpr int kDefaultPredictMs = smoothing::kDefaultLeadMillis;
 // What a variable holding no number of milliseconds leaves in its option.
 constexpr int kBadMillis = -1;
 // The longest poll interval or lead accepted: ten seconds.

@@ -6,7 +6,7 @@
 // average eased per frame, the One Euro filter eased toward its output, and
 // the smoother as the viewer runs it (carried forward to the drawn frame).
 //   smoothing_bench [CSV_FILE] [--params MIN_CUTOFF BETA D_CUTOFF EASE_SECONDS]
-//                   [--lead MS]
+//                   [--lead MS] [--carry SHARE]
 // CSV_FILE receives one moving-head track at every-frame polling:
 // ms, true, raw, ema, filter, predicted (pixels).
 #include <algorithm>
@@ -382,7 +382,7 @@ std::vector<Row> printTable(const Runs& runs, long pollMs,
         const std::vector<double> applied = row.pipeline(runs.moving);
         const Settle s = settle(runs.jump, row.pipeline(runs.jump), target);
         const Settle clean = settle(runs.cleanJump, row.pipeline(runs.cleanJump), cleanTarget);
-        std::printf("| %s | %.3f (%.2f) | %.3f (%.2f) | %.0f | %.2f | %d, %.1f | %d, %.1f |\n",
+        std::printf("| %s | %.3f (%.3f) | %.3f (%.3f) | %.0f | %.2f | %d, %.1f | %d, %.1f |\n",
                     row.name.c_str(), jitter, jitter / rawJitter, lensJitter,
                     lensJitter / rawLensJitter, lagMillis(runs.moving, applied, triangle),
                     changedShare(runs.moving, applied), s.frames, s.overshootPx / jump,
@@ -402,6 +402,8 @@ int main(int argc, char** argv) {
             params.filter.beta = std::atof(argv[++i]);
             params.filter.derivativeCutoff = std::atof(argv[++i]);
             params.easeSeconds = float(std::atof(argv[++i]));
+        } else if (std::strcmp(argv[i], "--carry") == 0 && i + 1 < argc) {
+            params.prediction.carryShare = std::atof(argv[++i]);
         } else if (std::strcmp(argv[i], "--lead") == 0 && i + 1 < argc) {
             params.prediction.leadSeconds = std::atof(argv[++i]) / 1000.0;
         } else {

@@ -19,12 +19,12 @@ struct SmoothingParams {
         0.5,   // derivativeCutoff, Hz: single noisy polls hardly raise the cutoff
         1.0,   // resetGap, s: after ten polls without a lens the head may be anywhere
     };
-    float easeSeconds = 0.02f;  // easing time constant: adds 20 ms, a fifth of a poll
+    float easeSeconds = 0.01f;  // easing time constant: adds 10 ms, a third of a camera frame
     PredictionParams prediction{
-        0.0,   // leadSeconds: none beyond the drawn frame unless asked (--predict-ms)
+        kDefaultLeadMillis / 1000.0,  // leadSeconds
         0.02,  // stillSpeed, image widths/s: a still head's speed estimate stays below this
         0.1,   // movingSpeed, image widths/s: a slow head movement already counts in full
-        1.5,   // carryShare: overshoots a stop by at most half of what is left, a few percent
+        1.0,   // carryShare: never past the last sample, so a stop is not overshot
     };
 };
 

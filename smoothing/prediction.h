@@ -5,6 +5,11 @@
 // speed estimate, so that the view does not trail a moving head.
 namespace smoothing {
 
+// The lead that bench/smoothing_bench found best: with a poll at every camera
+// frame it takes the lag at 0.3 image widths/s from 28 to 21 ms, and more
+// buys almost nothing while overshoot grows.
+constexpr int kDefaultLeadMillis = 20;
+
 struct PredictionParams {
     double leadSeconds;  // carried further than the drawn frame: the camera's own delay
     double stillSpeed;   // units/s: below this the speed is taken for noise and not used
