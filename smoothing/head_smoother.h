@@ -9,13 +9,14 @@
 // boxes the view uses ease from where they were toward the filtered ones.
 namespace smoothing {
 
-// Defaults for boxes normalised to the image and a poll every 100 ms, chosen
-// with bench/smoothing_bench: a still head's jitter drops to a fifth, and a
-// head moving at 0.3 image widths per second trails by less than 100 ms.
+// Defaults for boxes normalised to the image and a 30 fps camera tracked at
+// every frame, chosen with bench/smoothing_bench: a still head's jitter drops
+// below a fifth, a head moving at 0.3 image widths per second trails by under
+// 30 ms, and a jump is not overshot.
 struct SmoothingParams {
     OneEuroParams filter{
         0.03,  // minCutoff, Hz: a still head is averaged over several seconds
-        20.0,  // beta, Hz per image width/s: at 0.3 widths/s the cutoff is about 6 Hz
+        15.0,  // beta, Hz per image width/s: at 0.3 widths/s the cutoff is about 4.5 Hz
         0.5,   // derivativeCutoff, Hz: single noisy polls hardly raise the cutoff
         1.0,   // resetGap, s: after ten polls without a lens the head may be anywhere
     };
