@@ -340,6 +340,14 @@ Runs recordAll(long pollMs, const cv::Mat& background) {
     return runs;
 }
 
+// "x raw" to three places; "-" when the raw track did not jitter at all.
+std::string ratio(double value, double raw) {
+    if (!(raw > 0.0)) return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", value / raw);
+    return text;
+}
+
 struct Row {
     std::string name;
     Pipeline pipeline;
@@ -382,11 +390,11 @@ std::vector<Row> printTable(const Runs& runs, long pollMs,
         const std::vector<double> applied = row.pipeline(runs.moving);
         const Settle s = settle(runs.jump, row.pipeline(runs.jump), target);
         const Settle clean = settle(runs.cleanJump, row.pipeline(runs.cleanJump), cleanTarget);
-        std::printf("| %s | %.3f (%.3f) | %.3f (%.3f) | %.0f | %.2f | %d, %.1f | %d, %.1f |\n",
-                    row.name.c_str(), jitter, jitter / rawJitter, lensJitter,
-                    lensJitter / rawLensJitter, lagMillis(runs.moving, applied, triangle),
-                    changedShare(runs.moving, applied), s.frames, s.overshootPx / jump,
-                    clean.frames, clean.overshootPx / jump);
+        std::printf("| %s | %.3f (%s) | %.3f (%s) | %.0f | %.2f | %d, %.1f | %d, %.1f |\n",
+                    row.name.c_str(), jitter, ratio(jitter, rawJitter).c_str(), lensJitter,
+                    ratio(lensJitter, rawLensJitter).c_str(),
+                    lagMillis(runs.moving, applied, triangle), changedShare(runs.moving, applied),
+                    s.frames, s.overshootPx / jump, clean.frames, clean.overshootPx / jump);
     }
     return rows;
 }
