@@ -31,6 +31,7 @@ constexpr int kMovedFrame = 6;     // the sequence frame the head jumps to: abou
 constexpr auto kRunTimeout = 60s;  // software GL on a busy machine
 constexpr auto kExitTimeout = 20s;
 constexpr auto kReadPause = 200us;  // how often the growing output is read
+constexpr double kMostFramePerCameraPeriod = 1.0 / 3;
 const char* const kTitle = "OpenGL - Anaglyph";
 const char* const kStdbuf = "/usr/bin/stdbuf";
 
@@ -182,6 +183,13 @@ TEST_P(HeadLatency, JumpToChangedLine) {
     std::cout << c.name << ": " << changes.size() << " jumps, spread " << spread
               << " ms, frame_p50 " << frameMs << " ms, latency_p50 " << stats->at("latency_p50_ms")
               << " ms, latency_max " << stats->at("latency_max_ms") << " ms\n";
+    // The bounds compare the delay with the viewer's own frame time; they
+    // say something only while the viewer draws several frames per camera
+    // frame (at 30 fps, frames under 11 ms), which a machine busy with other
+    // work may not allow.
+    if (frameMs > kMostFramePerCameraPeriod * 1000.0 / 30.0) {
+        GTEST_SKIP() << "frames of " << frameMs << " ms: too slow here to judge";
+    }
     if (c.pollMs == 0) {
         EXPECT_LE(spread, bound) << "the line waited for more than a frame or two";
         ASSERT_GT(stats->at("latency_max_ms"), 0.0);
