@@ -31,7 +31,7 @@ constexpr int kMovedFrame = 6;     // the sequence frame the head jumps to: abou
 constexpr auto kRunTimeout = 60s;  // software GL on a busy machine
 constexpr auto kExitTimeout = 20s;
 constexpr auto kReadPause = 200us;  // how often the growing output is read
-constexpr double kMostFramePerCameraPeriod = 1.0 / 3;
+constexpr double kMostFramePerCameraPeriod = 0.75;
 const char* const kTitle = "OpenGL - Anaglyph";
 const char* const kStdbuf = "/usr/bin/stdbuf";
 
@@ -184,10 +184,10 @@ TEST_P(HeadLatency, JumpToChangedLine) {
               << " ms, frame_p50 " << frameMs << " ms, latency_p50 " << stats->at("latency_p50_ms")
               << " ms, latency_max " << stats->at("latency_max_ms") << " ms\n";
     // The bounds compare the delay with the viewer's own frame time; they
-    // say something only while the viewer draws several frames per camera
-    // frame (at 30 fps, frames under 11 ms), which a machine busy with other
-    // work may not allow.
-    if (frameMs > kMostFramePerCameraPeriod * 1000.0 / 30.0) {
+    // say something only while the viewer draws faster than the camera
+    // delivers (at 30 fps, frames under 25 ms), which a machine busy with
+    // other work may not allow.
+    if (frameMs > kMostFramePerCameraPeriod * periodMs) {
         GTEST_SKIP() << "frames of " << frameMs << " ms: too slow here to judge";
     }
     if (c.pollMs == 0) {
