@@ -25,8 +25,6 @@ double App::sample_millis(Millis now) const {
 
 void App::poll_tracker(Millis now) {
     const bool textureShown = m_cameraInScene || m_cameraPanel;
-    // Polling at every frame, a frame that finds nothing newer has done no
-    // camera work and counts as a frame that did not poll.
     const bool everyFrame = m_options.pollMs == 0;
     if (!everyFrame && now <= m_nextCameraTime) {
         // The camera panel of the previous frame switched texturing off.
@@ -64,5 +62,7 @@ void App::poll_tracker(Millis now) {
         check_gl_error("genteximage", *m_err);
         if (!m_cameraInScene) disableTexturing();
     }
+    // Polling at every frame, a frame that finds nothing newer has done no
+    // camera work and counts as a frame that did not poll.
     if (m_options.stats && (newFrame || !everyFrame)) record_poll_stats(pollStart, newFrame);
 }
