@@ -36,4 +36,3 @@ UnpackLayout unpackLayoutFor(std::size_t rowStepBytes, int bytesPerPixel);
 // replaced (glTexSubImage2D): GL keeps the storage instead of allocating it
 // anew at every poll.
 bool uploadCameraImage(const cv::Mat& image, int cameraFilter);
-

@@ -197,11 +197,12 @@ TEST(HeadSmoother, CarriedForwardAJumpOvershootsLittleAndDoesNotRing) {
         double peak = -1.0;
         int crossings = 0;
         double previous = frames.front().second - target;
-        for (const auto& [t, x] : frames) {
+        for (const auto& frame : frames) {
+            const double x = frame.second;
             peak = std::max(peak, x - target);
             // Float rounding of centre and size stirs the last bits; a swing is more.
             if (std::fabs(x - target) < kRoundingNoise) continue;
-            if ((x - target) * previous < 0.0) ++crossings, printf("lead %g t %g d %g\n", lead, t, x - target);
+            if ((x - target) * previous < 0.0) ++crossings;
             previous = x - target;
         }
         EXPECT_LE(peak, 0.05 * (kTo - kFrom)) << "lead " << lead;
