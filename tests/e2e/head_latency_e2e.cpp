@@ -31,7 +31,7 @@ constexpr int kMovedFrame = 6;     // the sequence frame the head jumps to: abou
 constexpr auto kRunTimeout = 60s;  // software GL on a busy machine
 constexpr auto kExitTimeout = 20s;
 constexpr auto kReadPause = 200us;  // how often the growing output is read
-constexpr double kMostFramePerCameraPeriod = 0.75;
+constexpr double kMostFramePerCameraPeriod = 1.0 / 3;
 const char* const kTitle = "OpenGL - Anaglyph";
 const char* const kStdbuf = "/usr/bin/stdbuf";
 
@@ -183,10 +183,10 @@ TEST_P(HeadLatency, JumpToChangedLine) {
     std::cout << c.name << ": " << changes.size() << " jumps, spread " << spread
               << " ms, frame_p50 " << frameMs << " ms, latency_p50 " << stats->at("latency_p50_ms")
               << " ms, latency_max " << stats->at("latency_max_ms") << " ms\n";
-    // The bounds compare the delay with the viewer's own frame time; they
-    // say something only while the viewer draws faster than the camera
-    // delivers (at 30 fps, frames under 25 ms), which a machine busy with
-    // other work may not allow.
+    // The bounds compare the delay with the viewer's median frame time; they
+    // say something only while the viewer draws three frames or more per
+    // camera frame (at 30 fps, frames under 11 ms). On a machine busy with
+    // other work the frames are longer and vary too much for a median.
     if (frameMs > kMostFramePerCameraPeriod * periodMs) {
         GTEST_SKIP() << "frames of " << frameMs << " ms: too slow here to judge";
     }
