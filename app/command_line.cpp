@@ -96,7 +96,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args,
     CLI::Option* predictMs =
         cli.add_option("--predict-ms", o.predictMs,
                        "with --smooth, carry the head this much beyond the drawn frame, for the "
-                       "camera's own delay (ANAGLYPH_PREDICT_MS)")
+                       "camera's own delay, default " +
+                           std::to_string(kDefaultPredictMs) + " (ANAGLYPH_PREDICT_MS)")
             ->check(CLI::Range(0, kMaxOptionMillis))
             ->type_name("N");
     cli.add_flag("--fullscreen", o.fullscreen, "start in full screen (the f key toggles it)");
