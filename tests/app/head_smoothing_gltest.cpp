@@ -3,7 +3,6 @@
 // until they reach the new position, and calibrating zeroes them at once.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -106,20 +105,15 @@ TEST_F(HeadSmoothing, AfterTheHeadMovesEveryFrameMovesTheViewUntilItArrives) {
     const int movedLeft = channelBounds(frame(), kRed).x;
 
     // The head moved right in the image, so the eyes move and the picture
-    // shifts; mid-way it lies between the two rests, never behind the first,
-    // and carried forward it may pass the second by 5 % of the way at most.
+    // shifts; mid-way it lies strictly between the two rests, never past.
     ASSERT_GT(std::abs(movedLeft - stillLeft), 20);
     const int direction = movedLeft > stillLeft ? 1 : -1;
-    const int overshootPixels = int(std::ceil(0.05 * std::abs(movedLeft - stillLeft)));
-    bool fallingBack = false;
     for (std::size_t i = 0; i < lefts.size(); ++i) {
         EXPECT_GE((lefts[i] - stillLeft) * direction, 0) << "frame " << i;
-        EXPECT_LE((lefts[i] - movedLeft) * direction, overshootPixels) << "frame " << i;
-        // It rises to one peak and, once it falls back, only falls: no swinging.
-        if (i == 0) continue;
-        const int step = (lefts[i] - lefts[i - 1]) * direction;
-        EXPECT_FALSE(fallingBack && step > 0) << "frame " << i;
-        if (step < 0) fallingBack = true;
+        EXPECT_LE((lefts[i] - movedLeft) * direction, 0) << "frame " << i;
+        if (i > 0) {
+            EXPECT_GE((lefts[i] - lefts[i - 1]) * direction, 0) << "frame " << i;
+        }
     }
     EXPECT_GT((lefts[2] - stillLeft) * direction, 0);
     EXPECT_LT((lefts[2] - movedLeft) * direction, 0);
