@@ -7,10 +7,6 @@
 
 namespace {
 
-// A frame younger than this was read in the poll itself (a replay): its time
-// is the drawn frame's, so that a replay stays the same from run to run.
-constexpr double kSynchronousReadMillis = 1.0;
-
 void disableTexturing() {
     glBindTexture(GL_TEXTURE_2D, 0);
     glDisable(GL_TEXTURE_2D);
@@ -19,8 +15,11 @@ void disableTexturing() {
 }  // namespace
 
 double App::sample_millis(Millis now) const {
-    const double ageMs = std::chrono::duration<double, std::milli>(m_realCamera.m_frameAge).count();
-    return ageMs < kSynchronousReadMillis ? static_cast<double>(now) : now - ageMs;
+    // A frame read in the poll itself (a replay) is due at the drawn frame's
+    // time, however long the read or a recording of it took: so a replay
+    // stays the same from run to run.
+    if (m_realCamera.m_captured.readOnTake) return static_cast<double>(now);
+    return now - std::chrono::duration<double, std::milli>(m_realCamera.m_frameAge).count();
 }
 
 void App::poll_tracker(Millis now) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "realcamera/capture/capture_source.h"
 #include "realcamera/frame_source.h"
 #include "tests/support/gl_window.h"
 #include "tests/support/tracking_sequence.h"
@@ -108,13 +109,30 @@ TEST_F(PollEveryFrame, AReplayReadsOneFramePerDrawnFrameInOrder) {
 TEST_F(PollEveryFrame, SamplesAreTimedByTheFramesArrival) {
     struct Case {
         CaptureClock::duration age;
+        bool readOnTake;
         double expected;
     };
     for (const Case& c :
-         {Case{40ms, 960.0}, Case{2500us, 997.5}, Case{300us, 1000.0}, Case{0us, 1000.0}}) {
+         {Case{40ms, false, 960.0}, Case{2500us, false, 997.5}, Case{300us, false, 999.7},
+          Case{0us, true, 1000.0}, Case{40ms, true, 1000.0}}) {
         m_app.m_realCamera.m_frameAge = c.age;
+        m_app.m_realCamera.m_captured.readOnTake = c.readOnTake;
         EXPECT_DOUBLE_EQ(m_app.sample_millis(1000), c.expected);
     }
+    // As the poll takes them: a replay's frame, and a live camera's.
+    std::vector<cv::Mat> images{m_frames[0].image};
+    m_app.m_realCamera.setCapture(std::make_unique<SequenceSource>(images));
+    frameAt(300);
+    EXPECT_EQ(m_app.sample_millis(300), 300.0);
+    // Recorded as it is replayed: writing the frame takes time, the frame is still due now.
+    const std::string folder = makeTempFolder("anaglyph-sample-time-");
+    ASSERT_FALSE(folder.empty());
+    m_app.m_realCamera.setCapture(
+        recordFrames(std::make_unique<SequenceSource>(images), folder, m_err));
+    frameAt(400);
+    EXPECT_GT(m_app.m_realCamera.m_frameAge, 0us) << "the recording took its time";
+    EXPECT_EQ(m_app.sample_millis(400), 400.0);
+    removeFolder(folder);
     // As the poll takes it from a live camera.
     bool ready = true;
     m_app.m_realCamera.setCapture(
