@@ -111,8 +111,11 @@ class App {
     smoothing::HeadSmoother m_headSmoother;
     void set_smooth(bool on);
     void toggle_smooth() { set_smooth(!m_smooth); }
-    void on_boxes_tracked(Millis now);        // right after the tracker wrote the boxes
-    void ease_head_boxes(float dt);           // once per drawn frame, before the passes
+    // Right after the tracker wrote the boxes; sampleMillis is when the
+    // analysed frame arrived, on the frame driver's clock.
+    void on_boxes_tracked(double sampleMillis);
+    // Once per drawn frame at `now`, before the passes.
+    void ease_head_boxes(float dt, Millis now);
     smoothing::HeadBoxes head_boxes() const;  // the boxes that move and skew the eyes
 
     // --- command-line start values, a model file, full screen -----------------
@@ -133,6 +136,8 @@ class App {
     void record_frame_stats(Millis now);
     // Called at the end of a poll that began at pollStart.
     void record_poll_stats(CaptureClock::time_point pollStart, bool newFrame);
+    // Called when glutSwapBuffers returns: the latency of the boxes it showed.
+    void record_swap_stats();
     FrameStats m_frameStats;
     CaptureClock::time_point m_frameStart{};  // the current frame's start; epoch before the first
     bool m_framePolled = false;               // the current frame polled the tracker
@@ -156,4 +161,10 @@ class App {
     // Started in full screen: the anchor follows the window until it covers
     // the screen, so the first frames, drawn before it grew, do not set it.
     bool m_anchorUntilFullScreen = false;
+    // The arrival of the frame whose boxes the next swap shows first; epoch when none.
+    CaptureClock::time_point m_unshownArrival{};
+
+    // --- the tracker poll's timing ----------------------------------------------
+    // When the analysed frame arrived, on the frame driver's clock in ms.
+    double sample_millis(Millis now) const;
 };

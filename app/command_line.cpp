@@ -13,7 +13,9 @@ const char* const kFooter =
     "X options, handed to GLUT: -display NAME, -geometry WxH+X+Y, -direct, -indirect, -iconic,\n"
     "-gldebug, -sync.\n"
     "Environment: ANAGLYPH_CAPTURE, ANAGLYPH_CAPTURE_LOOP=1, ANAGLYPH_RECORD, ANAGLYPH_STATS=1,\n"
-    "ANAGLYPH_SMOOTH=1, ANAGLYPH_DEBUG=1 (OpenCV's own log); an option wins over its variable.\n"
+    "ANAGLYPH_SMOOTH=1, ANAGLYPH_DEBUG=1 (OpenCV's own log), ANAGLYPH_POLL_MS, "
+    "ANAGLYPH_PREDICT_MS;\n"
+    "an option wins over its variable.\n"
     "Keys: c calibrates, f full screen, q or Escape quits. The right mouse button opens the menu.";
 
 struct GlutOption {
@@ -103,6 +105,19 @@ CommandLine parseCommandLine(const std::vector<std::string>& args,
     cli.add_flag("--smooth", o.smooth,
                  "start with smooth head motion: calm when still, eased on every frame "
                  "(ANAGLYPH_SMOOTH)");
+    CLI::Option* pollMs =
+        cli.add_option("--poll-ms", o.pollMs,
+                       "least time between two tracker polls, default 100; 0 tracks every new "
+                       "camera frame, best for a live camera (ANAGLYPH_POLL_MS)")
+            ->check(CLI::Range(0, kMaxOptionMillis))
+            ->type_name("N");
+    CLI::Option* predictMs =
+        cli.add_option("--predict-ms", o.predictMs,
+                       "with --smooth, carry the head this much beyond the drawn frame, for the "
+                       "camera's own delay, default " +
+                           std::to_string(kDefaultPredictMs) + " (ANAGLYPH_PREDICT_MS)")
+            ->check(CLI::Range(0, kMaxOptionMillis))
+            ->type_name("N");
     cli.add_flag("--fullscreen", o.fullscreen, "start in full screen (the f key toggles it)");
     std::string modelName;
     std::string filterName;
@@ -146,6 +161,13 @@ CommandLine parseCommandLine(const std::vector<std::string>& args,
         result.out = out.str();
         result.err = err.str();
         return result;
+    }
+    // A variable with a bad value counts only where no option overrides it.
+    if (pollMs->count() == 0 && o.pollMs == kBadMillis) {
+        return usageError(result, "ANAGLYPH_POLL_MS: not a number of milliseconds", cli.help());
+    }
+    if (predictMs->count() == 0 && o.predictMs == kBadMillis) {
+        return usageError(result, "ANAGLYPH_PREDICT_MS: not a number of milliseconds", cli.help());
     }
     if (!modelName.empty()) o.model = indexOf(kModelNames, modelName);
     if (!filterName.empty()) o.eyeFilter = indexOf(kFilterNames, filterName);

@@ -9,6 +9,7 @@ void App::display() {
     draw_frame(now_millis());
     glFlush();
     glutSwapBuffers();
+    if (m_options.stats) record_swap_stats();
     check_gl_error("App::display", *m_err);
     // The camera panel leaves line mode behind; the next frame draws as chosen.
     glPolygonMode(GL_FRONT_AND_BACK, m_polygonMode);
@@ -18,7 +19,7 @@ void App::draw_frame(Millis now) {
     const float dt = begin_frame(now, m_lastTime, m_frames, m_nextFpsTime, *m_out);
     if (m_options.stats) record_frame_stats(now);
     poll_tracker(now);
-    ease_head_boxes(dt);
+    ease_head_boxes(dt, now);
     m_angle = advance_angle(m_angle, dt, m_animate);
 
     // The passes change the colour mask; popping this puts every channel back.

@@ -40,6 +40,8 @@ void FrameStats::addFrame(double ms, bool polled) {
 
 void FrameStats::addPoll(double ms) { m_polls.push_back(ms); }
 
+void FrameStats::addLatency(double ms) { m_latencies.push_back(ms); }
+
 void FrameStats::addNewFrame(double ageMs, std::uint64_t sequence) {
     m_ages.push_back(ageMs);
     m_lastSequence = std::max(m_lastSequence, sequence);
@@ -61,10 +63,12 @@ std::string FrameStats::report(double seconds) {
     line += fps;
     put(line, "age_p50_ms", m_ages, kMedian, "%.1f");
     put(line, "age_max_ms", m_ages, kAll, "%.1f");
+    put(line, "latency_p50_ms", m_latencies, kMedian, "%.1f");
+    put(line, "latency_max_ms", m_latencies, kAll, "%.1f");
 
     // clear() keeps the capacity: later windows allocate nothing.
     for (std::vector<double>* values :
-         {&m_frames, &m_pollingFrames, &m_otherFrames, &m_polls, &m_ages}) {
+         {&m_frames, &m_pollingFrames, &m_otherFrames, &m_polls, &m_ages, &m_latencies}) {
         values->clear();
     }
     m_windowStartSequence = m_lastSequence;

@@ -18,13 +18,15 @@ class FrameStats {
     // A poll that took a new frame: how old it was then, and the source's
     // count of frames delivered so far.
     void addNewFrame(double ageMs, std::uint64_t sequence);
+    // A frame's boxes first on the screen: from its arrival to the return of that swap.
+    void addLatency(double ms);
 
     // The line for a window of `seconds` (without its line end), as
     // key=value pairs; then the next window starts empty.
     std::string report(double seconds);
 
   private:
-    std::vector<double> m_frames, m_pollingFrames, m_otherFrames, m_polls, m_ages;
+    std::vector<double> m_frames, m_pollingFrames, m_otherFrames, m_polls, m_ages, m_latencies;
     std::uint64_t m_lastSequence = 0;
     std::uint64_t m_windowStartSequence = 0;
 };

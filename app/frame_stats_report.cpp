@@ -39,3 +39,9 @@ void App::record_poll_stats(CaptureClock::time_point pollStart, bool newFrame) {
         m_frameStats.addNewFrame(ageMs, m_realCamera.m_frameSequence);
     }
 }
+
+void App::record_swap_stats() {
+    if (m_unshownArrival == CaptureClock::time_point{}) return;
+    m_frameStats.addLatency(millisBetween(m_unshownArrival, CaptureClock::now()));
+    m_unshownArrival = {};
+}

@@ -4,7 +4,7 @@
 
 namespace {
 
-double toSecondsPrecise(Millis ms) { return static_cast<double>(ms) / 1000.0; }
+constexpr double kMillisPerSecond = 1000.0;
 
 }  // namespace
 
@@ -14,14 +14,15 @@ void App::set_smooth(bool on) {
     m_smooth = on;
 }
 
-void App::on_boxes_tracked(Millis now) {
+void App::on_boxes_tracked(double sampleMillis) {
     if (!m_smooth) return;
+    m_headSmoother.setLeadSeconds(m_options.predictMs / kMillisPerSecond);
     m_headSmoother.track({m_glasses, m_cyan, m_red}, m_realCamera.m_cyanFound,
-                         m_realCamera.m_redFound, toSecondsPrecise(now));
+                         m_realCamera.m_redFound, sampleMillis / kMillisPerSecond);
 }
 
-void App::ease_head_boxes(float dt) {
-    if (m_smooth) m_headSmoother.ease(dt);
+void App::ease_head_boxes(float dt, Millis now) {
+    if (m_smooth) m_headSmoother.ease(dt, static_cast<double>(now) / kMillisPerSecond);
 }
 
 smoothing::HeadBoxes App::head_boxes() const {

@@ -30,6 +30,16 @@ void applyUnpackState(const UnpackState& s) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, s.alignment);
 }
 
+// Asked of GL rather than remembered: whoever specified the texture last, the
+// answer is right.
+bool boundLevelZeroIs(int width, int height, GLint internalFormat) {
+    GLint w = 0, h = 0, format = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+    return w == width && h == height && format == internalFormat;
+}
+
 }  // namespace
 
 std::optional<TextureFormat> textureFormatForFilter(int cameraFilter) {
@@ -67,8 +77,13 @@ bool uploadCameraImage(const cv::Mat& image, int cameraFilter) {
 
     const UnpackState saved = readUnpackState();
     applyUnpackState({GL_FALSE, GL_FALSE, layout.rowLength, 0, 0, layout.alignment});
-    glTexImage2D(GL_TEXTURE_2D, 0, format->internalFormat, pixels.cols, pixels.rows, 0,
-                 format->pixelFormat, format->pixelType, pixels.data);
+    if (boundLevelZeroIs(pixels.cols, pixels.rows, format->internalFormat)) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, pixels.cols, pixels.rows, format->pixelFormat,
+                        format->pixelType, pixels.data);
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, format->internalFormat, pixels.cols, pixels.rows, 0,
+                     format->pixelFormat, format->pixelType, pixels.data);
+    }
     applyUnpackState(saved);
     return true;
 }

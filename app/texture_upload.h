@@ -31,5 +31,8 @@ UnpackLayout unpackLayoutFor(std::size_t rowStepBytes, int bytesPerPixel);
 // Specifies the bound GL_TEXTURE_2D anew (level 0) from image, in the format
 // of cameraFilter, whatever the image's width and row step. GL's unpack state
 // is left as it was found. Returns false, uploading nothing, for an empty
-// image or one whose type does not match the filter's format.
+// image or one whose type does not match the filter's format. When the bound
+// texture already has the image's size and format, only its pixels are
+// replaced (glTexSubImage2D): GL keeps the storage instead of allocating it
+// anew at every poll.
 bool uploadCameraImage(const cv::Mat& image, int cameraFilter);

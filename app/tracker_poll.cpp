@@ -1,3 +1,4 @@
+#include <chrono>
 #include <opencv2/core.hpp>
 
 #include "app/app.h"
@@ -6,10 +7,6 @@
 
 namespace {
 
-// Tracking a frame costs far more than drawing one, so the webcam is read at
-// most ten times a second, counted from the frame that polled.
-constexpr Millis kCameraPollInterval = 100;
-
 void disableTexturing() {
     glBindTexture(GL_TEXTURE_2D, 0);
     glDisable(GL_TEXTURE_2D);
@@ -17,9 +14,18 @@ void disableTexturing() {
 
 }  // namespace
 
+double App::sample_millis(Millis now) const {
+    // A frame read in the poll itself (a replay) is due at the drawn frame's
+    // time, however long the read or a recording of it took: so a replay
+    // stays the same from run to run.
+    if (m_realCamera.m_captured.readOnTake) return static_cast<double>(now);
+    return now - std::chrono::duration<double, std::milli>(m_realCamera.m_frameAge).count();
+}
+
 void App::poll_tracker(Millis now) {
     const bool textureShown = m_cameraInScene || m_cameraPanel;
-    if (now <= m_nextCameraTime) {
+    const bool everyFrame = m_options.pollMs == 0;
+    if (!everyFrame && now <= m_nextCameraTime) {
         // The camera panel of the previous frame switched texturing off.
         if (m_cameraInScene) {
             glBindTexture(GL_TEXTURE_2D, m_texture);
@@ -37,9 +43,12 @@ void App::poll_tracker(Millis now) {
     if (newFrame) {
         m_realCamera.trackGlasses(m_glasses.x, m_glasses.y, m_glasses.w, m_glasses.h, m_cyan.x,
                                   m_cyan.y, m_cyan.w, m_cyan.h, m_red.x, m_red.y, m_red.w, m_red.h);
-        on_boxes_tracked(now);
+        on_boxes_tracked(sample_millis(now));
+        if (m_options.stats) m_unshownArrival = m_realCamera.m_captured.arrival;
     }
-    m_nextCameraTime = now + kCameraPollInterval;
+    // Tracking a frame costs far more than drawing one, so by default the
+    // webcam is read at most ten times a second, counted from the frame that polled.
+    m_nextCameraTime = now + m_options.pollMs;
 
     if (!textureShown) {
         // Otherwise a switch from "Scene" to "None" would leave the model textured.
@@ -52,5 +61,7 @@ void App::poll_tracker(Millis now) {
         check_gl_error("genteximage", *m_err);
         if (!m_cameraInScene) disableTexturing();
     }
-    if (m_options.stats) record_poll_stats(pollStart, newFrame);
+    // Polling at every frame, a frame that finds nothing newer has done no
+    // camera work and counts as a frame that did not poll.
+    if (m_options.stats && (newFrame || !everyFrame)) record_poll_stats(pollStart, newFrame);
 }

@@ -1,5 +1,25 @@
 #include "app/viewer_options.h"
 
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// A whole number of milliseconds from 0 to kMaxOptionMillis, the fallback when
+// the variable is not set, kBadMillis when it holds anything else.
+int environmentMillis(const char* name, int fallback) {
+    const char* text = std::getenv(name);
+    if (text == nullptr || *text == '\0') return fallback;
+    const std::string value(text);
+    if (value.size() > 5 || value.find_first_not_of("0123456789") != std::string::npos) {
+        return kBadMillis;
+    }
+    const int ms = std::stoi(value);
+    return ms <= kMaxOptionMillis ? ms : kBadMillis;
+}
+
+}  // namespace
+
 ViewerOptions viewerOptionsFromEnvironment() {
     ViewerOptions options;
     options.capture = captureSettingsFromEnvironment();
@@ -8,5 +28,7 @@ ViewerOptions viewerOptionsFromEnvironment() {
     options.debug = environmentFlag("ANAGLYPH_DEBUG");
     options.window = windowViewOptionsFromEnvironment();
     options.still = environmentFlag("ANAGLYPH_STILL");
+    options.pollMs = environmentMillis("ANAGLYPH_POLL_MS", kDefaultPollMs);
+    options.predictMs = environmentMillis("ANAGLYPH_PREDICT_MS", kDefaultPredictMs);
     return options;
 }

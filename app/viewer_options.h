@@ -4,6 +4,15 @@
 
 #include "app/window_view_options.h"
 #include "realcamera/capture/capture_settings.h"
+#include "smoothing/prediction.h"
+
+// The tracker is polled at most ten times a second unless asked otherwise.
+constexpr int kDefaultPollMs = 100;
+constexpr int kDefaultPredictMs = smoothing::kDefaultLeadMillis;
+// What a variable holding no number of milliseconds leaves in its option.
+constexpr int kBadMillis = -1;
+// The longest poll interval or lead accepted: ten seconds.
+constexpr int kMaxOptionMillis = 10000;
 
 // Everything the viewer is started with. The environment gives the defaults
 // (viewerOptionsFromEnvironment); the command line overrides them.
@@ -14,7 +23,11 @@ struct ViewerOptions {
     bool debug = false;       // ANAGLYPH_DEBUG=1: let OpenCV's own log through
     bool fullscreen = false;  // start in full screen
     bool still = false;       // ANAGLYPH_STILL=1: start with the animation off
-    int model = 0;            // start values of the menu settings, as the menus number them
+    int pollMs =
+        kDefaultPollMs;  // ANAGLYPH_POLL_MS: least time between tracker polls; 0 every frame
+    int predictMs =
+        kDefaultPredictMs;  // ANAGLYPH_PREDICT_MS: smoothing's lead beyond the drawn frame
+    int model = 0;          // start values of the menu settings, as the menus number them
     int eyeFilter = 0;
     int drawMode = 0;
     std::string modelFile;  // a model file to load; empty: the built-in models only

@@ -1,10 +1,14 @@
-// Smooth head motion measured: synthetic webcam frames of a viewer's glasses,
-// found by the real lens search, polled and drawn on the viewer's clock, and
-// the glasses offset the view applies compared for four pipelines: raw, an
-// exponential moving average held between polls, the same average eased per
-// frame, and the smoother (One Euro filter plus easing).
+// Smooth head motion measured: synthetic webcam frames of a viewer's glasses
+// arriving at 30 fps with a little jitter, found by the real lens search,
+// taken by the viewer's polling rule (every 100 ms, or every new frame) and
+// drawn at 60 Hz, and the glasses offset the view applies compared for five
+// pipelines: raw, an exponential moving average held between polls, the same
+// average eased per frame, the One Euro filter eased toward its output, and
+// the smoother as the viewer runs it (carried forward to the drawn frame).
 //   smoothing_bench [CSV_FILE] [--params MIN_CUTOFF BETA D_CUTOFF EASE_SECONDS]
-// CSV_FILE receives one moving-head track: ms, true, raw, ema, filter (pixels).
+//                   [--lead MS] [--carry SHARE]
+// CSV_FILE receives one moving-head track at every-frame polling:
+// ms, true, raw, ema, filter, predicted (pixels).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +17,7 @@
 #include <functional>
 #include <opencv2/imgproc.hpp>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "realcamera/lens_score.h"
@@ -29,8 +34,10 @@ constexpr double kLensGap = 80.0;   // px from the cyan lens's left edge to the 
 constexpr double kLensTop = 100.0;
 constexpr double kSensorNoise = 8.0;              // grey levels, one sigma: a webcam in room light
 constexpr int kFrameMillis60Hz[] = {16, 17, 17};  // 60 Hz in whole milliseconds
-constexpr long kPollMillis = 100;                 // as the viewer: once a frame is later
-constexpr double kSpeed = 0.3 * kWidth;           // px/s, the moving head
+constexpr double kCameraPeriodMillis = 1000.0 / 30.0;
+constexpr double kArrivalJitterMillis = 3.0;  // +- this, uniformly: a USB webcam's delivery
+constexpr long kPollSettings[] = {100, 0};    // the viewer's default, and every new frame
+constexpr double kSpeed = 0.3 * kWidth;       // px/s, the moving head
 constexpr double kSweepLo = 30.0, kSweepHi = 180.0;
 constexpr int kStillHeads = 8;  // still positions, each at its own sub-pixel offset
 constexpr double kStillSeconds = 40.0, kWarmUpSeconds = 10.0;  // steady state only
@@ -38,13 +45,16 @@ constexpr double kMovingSeconds = 12.5;
 constexpr double kJumpFrom = 40.0, kJumpTo = 170.0, kJumpAt = 3.0, kJumpSeconds = 7.0;
 constexpr double kSettleShare = 0.01;  // settled: within 1 % of the jump of the target
 constexpr unsigned kSeed = 20261223u;
-constexpr int kMaxLagMillis = 2000;  // the delays searched for the best fit
+constexpr int kMinLagMillis = -300;  // the delays searched for the best fit: ahead too
+constexpr int kMaxLagMillis = 2000;
 
 using Track = std::function<double(double)>;  // seconds -> cyan lens left edge, px
 
-// One poll: what the tracker wrote into the App's boxes.
+// One poll: what the tracker wrote into the App's boxes, from the camera
+// frame that arrived at arrivalMs.
 struct Poll {
     long ms;
+    double arrivalMs;
     smoothing::HeadBoxes boxes;
     bool cyanFound, redFound;
 };
@@ -101,7 +111,7 @@ Poll trackFrame(const cv::Mat& background, double left, double top, double noise
     cv::Mat hls, cyan(frame.size(), CV_8UC1), red(frame.size(), CV_8UC1), integral;
     cv::cvtColor(frame, hls, cv::COLOR_BGR2HLS);
     lens::scoreLenses(hls, cyan, red);
-    Poll poll{ms, {}, false, false};
+    Poll poll{ms, double(ms), {}, false, false};
     lens::Square square;
     if ((poll.cyanFound = lens::findBestSquare(cyan, 0, integral, square)))
         poll.boxes.cyan = lens::toTrackBox(square, kWidth, kHeight);
@@ -111,22 +121,37 @@ Poll trackFrame(const cv::Mat& background, double left, double top, double noise
     return poll;
 }
 
-// Frames on the viewer's clock; a poll on the first frame past the deadline.
+// Frames on the viewer's clock; camera frames arriving on their own. A poll
+// on the first frame past the deadline (every frame for pollMs 0) takes the
+// newest camera frame arrived by then, if it has not had it: the head is
+// seen where it was at the frame's arrival.
 Run record(const Track& track, double top, double seconds, double noise, std::mt19937& rng,
-           const cv::Mat& background) {
+           const cv::Mat& background, long pollMs) {
     Run run;
     long next = 0;
+    std::uniform_real_distribution<double> jitter(-kArrivalJitterMillis, kArrivalJitterMillis);
+    std::vector<double> arrivals;
+    for (double due = kCameraPeriodMillis; due <= seconds * 1000; due += kCameraPeriodMillis)
+        arrivals.push_back(due + jitter(rng));
+    std::size_t taken = 0;      // camera frames arrived and seen by the viewer so far
     smoothing::HeadBoxes kept;  // a lens not found keeps its box, as in the viewer
     for (long ms = 0, i = 0; ms <= long(seconds * 1000); ms += kFrameMillis60Hz[i++ % 3]) {
         const double t = ms / 1000.0;
-        if (ms > next) {
-            Poll poll = trackFrame(background, track(t), top, noise, rng, ms);
-            if (!poll.cyanFound) poll.boxes.cyan = kept.cyan;
-            if (!poll.redFound) poll.boxes.red = kept.red;
-            poll.boxes.glasses = lens::glassesBox(poll.boxes.cyan, poll.boxes.red);
-            kept = poll.boxes;
-            run.polls.push_back(poll);
-            next = ms + kPollMillis;
+        if (pollMs == 0 || ms > next) {
+            std::size_t arrived = taken;
+            while (arrived < arrivals.size() && arrivals[arrived] <= ms) ++arrived;
+            if (arrived > taken) {
+                taken = arrived;
+                const double at = arrivals[arrived - 1];
+                Poll poll = trackFrame(background, track(at / 1000.0), top, noise, rng, ms);
+                poll.arrivalMs = at;
+                if (!poll.cyanFound) poll.boxes.cyan = kept.cyan;
+                if (!poll.redFound) poll.boxes.red = kept.red;
+                poll.boxes.glasses = lens::glassesBox(poll.boxes.cyan, poll.boxes.red);
+                kept = poll.boxes;
+                run.polls.push_back(poll);
+            }
+            next = ms + pollMs;
         }
         run.frameMs.push_back(ms);
         run.truth.push_back(track(t));
@@ -172,8 +197,10 @@ Pipeline emaPipeline(double alpha, float easeSeconds, Box box = kGlasses) {
     };
 }
 
-// The viewer's own code path: track at each poll, ease at each frame.
-Pipeline smootherPipeline(const smoothing::SmoothingParams& params, Box box = kGlasses) {
+// The viewer's own code path: track at each poll with the frame's arrival,
+// ease at each frame; carried forward to the drawn frame when `predict`.
+Pipeline smootherPipeline(const smoothing::SmoothingParams& params, bool predict,
+                          Box box = kGlasses) {
     return [=](const Run& run) {
         smoothing::HeadSmoother smoother(params);
         std::vector<double> out;
@@ -182,10 +209,14 @@ Pipeline smootherPipeline(const smoothing::SmoothingParams& params, Box box = kG
             for (; seen < run.pollOfFrame[f]; ++seen) {
                 const Poll& poll = run.polls[seen + 1];
                 if (seen < 0) smoother.restart(poll.boxes);
-                smoother.track(poll.boxes, poll.cyanFound, poll.redFound, poll.ms / 1000.0);
+                smoother.track(poll.boxes, poll.cyanFound, poll.redFound, poll.arrivalMs / 1000.0);
             }
             const float dt = f == 0 ? 0.0f : (run.frameMs[f] - run.frameMs[f - 1]) / 1000.0f;
-            smoother.ease(dt);
+            if (predict) {
+                smoother.ease(dt, run.frameMs[f] / 1000.0);
+            } else {
+                smoother.ease(dt);
+            }
             out.push_back((smoother.applied().*box).x * double(kWidth));
         }
         return out;
@@ -218,7 +249,7 @@ double stillJitter(const std::vector<Run>& still, const Pipeline& pipeline) {
 // constant bias (the square is not the patch) allowed; skips the first second.
 double lagMillis(const Run& run, const std::vector<double>& applied, const Track& track) {
     double best = 1e300, bestLag = 0;
-    for (int lag = 0; lag <= kMaxLagMillis; ++lag) {
+    for (int lag = kMinLagMillis; lag <= kMaxLagMillis; ++lag) {
         std::vector<double> diff;
         for (std::size_t f = 0; f < applied.size(); ++f)
             if (run.frameMs[f] >= 1000)
@@ -258,7 +289,7 @@ Settle settle(const Run& run, const std::vector<double>& applied, double target)
     double overshoot = 0;
     for (std::size_t f = jumpFrame; f < applied.size(); ++f) {
         if (std::fabs(applied[f] - target) > band) last = f + 1;
-        overshoot = std::max(overshoot, applied[f] - target);
+        overshoot = std::max(overshoot, (applied[f] - target) * (kJumpTo > kJumpFrom ? 1 : -1));
     }
     return {int(last - jumpFrame), overshoot};
 }
@@ -288,6 +319,86 @@ double triangle(double t) {
     return phase < leg ? kSweepLo + kSpeed * phase : kSweepHi - kSpeed * (phase - leg);
 }
 
+struct Runs {
+    std::vector<Run> still;
+    Run moving, jump, cleanJump;
+};
+
+Runs recordAll(long pollMs, const cv::Mat& background) {
+    std::mt19937 rng(kSeed + unsigned(pollMs));
+    Runs runs;
+    std::uniform_real_distribution<double> subPixel(0.0, 1.0);
+    for (int i = 0; i < kStillHeads; ++i) {
+        const double at = 90.0 + 7 * i + subPixel(rng), top = kLensTop + subPixel(rng);
+        runs.still.push_back(record([at](double) { return at; }, top, kStillSeconds, kSensorNoise,
+                                    rng, background, pollMs));
+    }
+    runs.moving = record(triangle, kLensTop, kMovingSeconds, kSensorNoise, rng, background, pollMs);
+    const Track jumpTrack = [](double t) { return t < kJumpAt ? kJumpFrom : kJumpTo; };
+    runs.jump = record(jumpTrack, kLensTop, kJumpSeconds, kSensorNoise, rng, background, pollMs);
+    runs.cleanJump = record(jumpTrack, kLensTop, kJumpSeconds, 0.0, rng, background, pollMs);
+    return runs;
+}
+
+// "x raw" to three places; "-" when the raw track did not jitter at all.
+std::string ratio(double value, double raw) {
+    if (!(raw > 0.0)) return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", value / raw);
+    return text;
+}
+
+struct Row {
+    std::string name;
+    Pipeline pipeline;
+    Pipeline redLens;  // the same on the red lens box, with the same factor
+};
+
+// The table for one polling rule; returns the rows so the CSV can use them.
+std::vector<Row> printTable(const Runs& runs, long pollMs,
+                            const smoothing::SmoothingParams& params) {
+    const double filterJitter = stillJitter(runs.still, smootherPipeline(params, true));
+    const double emaAlpha = tuneEma(runs.still, filterJitter, 0.0f);
+    const double easedAlpha = tuneEma(runs.still, filterJitter, params.easeSeconds);
+    char emaName[64], easedName[64];
+    std::snprintf(emaName, sizeof emaName, "moving average (a=%.3f)", emaAlpha);
+    std::snprintf(easedName, sizeof easedName, "moving average + easing (a=%.3f)", easedAlpha);
+    const std::vector<Row> rows = {
+        {"raw", rawPipeline(), rawPipeline(kRedLens)},
+        {emaName, emaPipeline(emaAlpha, 0.0f), emaPipeline(emaAlpha, 0.0f, kRedLens)},
+        {easedName, emaPipeline(easedAlpha, params.easeSeconds),
+         emaPipeline(easedAlpha, params.easeSeconds, kRedLens)},
+        {"One Euro + easing", smootherPipeline(params, false),
+         smootherPipeline(params, false, kRedLens)},
+        {"One Euro + prediction + easing", smootherPipeline(params, true),
+         smootherPipeline(params, true, kRedLens)}};
+
+    std::printf("\n%s: %d polls in %.1f s of moving head\n\n",
+                pollMs == 0 ? "--poll-ms 0 (every new camera frame)" : "--poll-ms 100 (default)",
+                int(runs.moving.polls.size()), kMovingSeconds);
+    std::printf(
+        "| pipeline | still std px (x raw) | red lens: still std px (x raw) | "
+        "lag ms at 0.3 widths/s | frames changed | jump: settle frames, overshoot %% | "
+        "noise-free jump |\n|---|---|---|---|---|---|---|\n");
+    const double rawJitter = stillJitter(runs.still, rawPipeline());
+    const double rawLensJitter = stillJitter(runs.still, rawPipeline(kRedLens));
+    const double target = meanRawTail(runs.jump), cleanTarget = meanRawTail(runs.cleanJump);
+    const double jump = std::fabs(kJumpTo - kJumpFrom) / 100.0;  // px per percent
+    for (const Row& row : rows) {
+        const double jitter = stillJitter(runs.still, row.pipeline);
+        const double lensJitter = stillJitter(runs.still, row.redLens);
+        const std::vector<double> applied = row.pipeline(runs.moving);
+        const Settle s = settle(runs.jump, row.pipeline(runs.jump), target);
+        const Settle clean = settle(runs.cleanJump, row.pipeline(runs.cleanJump), cleanTarget);
+        std::printf("| %s | %.3f (%s) | %.3f (%s) | %.0f | %.2f | %d, %.1f | %d, %.1f |\n",
+                    row.name.c_str(), jitter, ratio(jitter, rawJitter).c_str(), lensJitter,
+                    ratio(lensJitter, rawLensJitter).c_str(),
+                    lagMillis(runs.moving, applied, triangle), changedShare(runs.moving, applied),
+                    s.frames, s.overshootPx / jump, clean.frames, clean.overshootPx / jump);
+    }
+    return rows;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -299,80 +410,42 @@ int main(int argc, char** argv) {
             params.filter.beta = std::atof(argv[++i]);
             params.filter.derivativeCutoff = std::atof(argv[++i]);
             params.easeSeconds = float(std::atof(argv[++i]));
+        } else if (std::strcmp(argv[i], "--carry") == 0 && i + 1 < argc) {
+            params.prediction.carryShare = std::atof(argv[++i]);
+        } else if (std::strcmp(argv[i], "--lead") == 0 && i + 1 < argc) {
+            params.prediction.leadSeconds = std::atof(argv[++i]) / 1000.0;
         } else {
             csvPath = argv[i];
         }
     }
     std::mt19937 rng(kSeed);
     const cv::Mat background = makeBackground(rng);
-    std::vector<Run> still;
-    std::uniform_real_distribution<double> subPixel(0.0, 1.0);
-    for (int i = 0; i < kStillHeads; ++i) {
-        const double at = 90.0 + 7 * i + subPixel(rng), top = kLensTop + subPixel(rng);
-        still.push_back(
-            record([at](double) { return at; }, top, kStillSeconds, kSensorNoise, rng, background));
-    }
-    const Run moving = record(triangle, kLensTop, kMovingSeconds, kSensorNoise, rng, background);
-    const Track jumpTrack = [](double t) { return t < kJumpAt ? kJumpFrom : kJumpTo; };
-    const Run jump = record(jumpTrack, kLensTop, kJumpSeconds, kSensorNoise, rng, background);
-    const Run cleanJump = record(jumpTrack, kLensTop, kJumpSeconds, 0.0, rng, background);
-
-    const double filterJitter = stillJitter(still, smootherPipeline(params));
-    const double emaAlpha = tuneEma(still, filterJitter, 0.0f);
-    const double easedAlpha = tuneEma(still, filterJitter, params.easeSeconds);
-    struct Row {
-        const char* name;
-        Pipeline pipeline;
-        Pipeline redLens;  // the same on the red lens box, with the same factor
-    };
-    char emaName[64], easedName[64];
-    std::snprintf(emaName, sizeof emaName, "moving average (a=%.3f)", emaAlpha);
-    std::snprintf(easedName, sizeof easedName, "moving average + easing (a=%.3f)", easedAlpha);
-    const Row rows[] = {
-        {"raw", rawPipeline(), rawPipeline(kRedLens)},
-        {emaName, emaPipeline(emaAlpha, 0.0f), emaPipeline(emaAlpha, 0.0f, kRedLens)},
-        {easedName, emaPipeline(easedAlpha, params.easeSeconds),
-         emaPipeline(easedAlpha, params.easeSeconds, kRedLens)},
-        {"One Euro + easing", smootherPipeline(params), smootherPipeline(params, kRedLens)}};
-
     std::printf(
-        "x offsets in pixels of a %d-pixel-wide image (the glasses box unless said); %d polls "
-        "every %ld ms on "
-        "60 Hz frames;\nreal lens search on frames with sensor noise sigma %.0f; "
-        "filter %.3g Hz + %.3g x speed, speed %.3g Hz, easing %.0f ms\n\n",
-        kWidth, int(moving.polls.size()), kPollMillis, kSensorNoise, params.filter.minCutoff,
-        params.filter.beta, params.filter.derivativeCutoff, params.easeSeconds * 1000.0);
-    std::printf(
-        "| pipeline | still std px (x raw) | red lens: still std px (x raw) | "
-        "lag ms at 0.3 widths/s | frames changed | jump: settle frames, overshoot px | "
-        "noise-free jump |\n|---|---|---|---|---|---|---|\n");
-    const double rawJitter = stillJitter(still, rawPipeline());
-    const double rawLensJitter = stillJitter(still, rawPipeline(kRedLens));
-    const double target = meanRawTail(jump), cleanTarget = meanRawTail(cleanJump);
-    for (const Row& row : rows) {
-        const double jitter = stillJitter(still, row.pipeline);
-        const double lensJitter = stillJitter(still, row.redLens);
-        const std::vector<double> applied = row.pipeline(moving);
-        const Settle s = settle(jump, row.pipeline(jump), target);
-        const Settle clean = settle(cleanJump, row.pipeline(cleanJump), cleanTarget);
-        std::printf("| %s | %.3f (%.2f) | %.3f (%.2f) | %.0f | %.2f | %d, %.2f | %d, %.2f |\n",
-                    row.name, jitter, jitter / rawJitter, lensJitter, lensJitter / rawLensJitter,
-                    lagMillis(moving, applied, triangle), changedShare(moving, applied), s.frames,
-                    s.overshootPx, clean.frames, clean.overshootPx);
-    }
-
-    if (csvPath != nullptr) {
+        "x offsets in pixels of a %d-pixel-wide image (the glasses box unless said); camera "
+        "frames at 30 fps +- %.0f ms, drawn at 60 Hz;\nreal lens search on frames with sensor "
+        "noise sigma %.0f; filter %.3g Hz + %.3g x speed, speed %.3g Hz, easing %.0f ms, "
+        "lead %.0f ms;\nmoving averages tuned to the predicting smoother's still jitter; "
+        "overshoot in %% of the jump\n",
+        kWidth, kArrivalJitterMillis, kSensorNoise, params.filter.minCutoff, params.filter.beta,
+        params.filter.derivativeCutoff, params.easeSeconds * 1000.0,
+        params.prediction.leadSeconds * 1000.0);
+    for (const long pollMs : kPollSettings) {
+        const Runs runs = recordAll(pollMs, background);
+        const std::vector<Row> rows = printTable(runs, pollMs, params);
+        if (pollMs != 0 || csvPath == nullptr) continue;
         std::FILE* csv = std::fopen(csvPath, "w");
         if (csv == nullptr) {
             std::fprintf(stderr, "cannot write %s\n", csvPath);
             return 1;
         }
+        const Run& moving = runs.moving;
         const std::vector<double> raw = rows[0].pipeline(moving), ema = rows[1].pipeline(moving),
-                                  filtered = rows[3].pipeline(moving);
-        std::fprintf(csv, "ms,true,raw,ema,filter\n");
+                                  filtered = rows[3].pipeline(moving),
+                                  predicted = rows[4].pipeline(moving);
+        std::fprintf(csv, "ms,true,raw,ema,filter,predicted\n");
         for (std::size_t f = 0; f < raw.size(); ++f)
-            std::fprintf(csv, "%ld,%.3f,%.3f,%.3f,%.3f\n", moving.frameMs[f], moving.truth[f],
-                         raw[f], ema[f], filtered[f]);
+            std::fprintf(csv, "%ld,%.3f,%.3f,%.3f,%.3f,%.3f\n", moving.frameMs[f], moving.truth[f],
+                         raw[f], ema[f], filtered[f], predicted[f]);
         std::fclose(csv);
     }
     return 0;

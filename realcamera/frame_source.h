@@ -14,6 +14,7 @@ struct CapturedFrame {
     cv::Mat image;
     CaptureClock::time_point arrival{};  // when the source had it
     std::uint64_t sequence = 0;          // counts every frame the source delivered, from 1
+    bool readOnTake = false;             // read inside take() (a replay): due when asked for
 };
 
 enum class FrameStatus {
@@ -36,6 +37,7 @@ class FrameSource {
     virtual FrameStatus take(CapturedFrame& frame) {
         if (!read(frame.image) || frame.image.empty()) return FrameStatus::Failed;
         frame.arrival = CaptureClock::now();
+        frame.readOnTake = true;
         ++frame.sequence;
         return FrameStatus::New;
     }

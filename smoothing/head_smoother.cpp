@@ -18,6 +18,17 @@ TrackBox BoxFilter::filter(const TrackBox& box, double seconds) {
             static_cast<float>(w), static_cast<float>(h)};
 }
 
+TrackBox BoxFilter::predicted(double seconds, const PredictionParams& params) const {
+    const auto carried = [&](const OneEuroFilter& f) {
+        return carryForward(f.value(), f.raw(), f.speed(), seconds + params.leadSeconds - f.time(),
+                            params);
+    };
+    const double w = carried(m_width), h = carried(m_height);
+    const double centreX = carried(m_centreX), centreY = carried(m_centreY);
+    return {static_cast<float>(centreX - 0.5 * w), static_cast<float>(centreY - 0.5 * h),
+            static_cast<float>(w), static_cast<float>(h)};
+}
+
 void BoxFilter::reset() {
     m_centreX.reset();
     m_centreY.reset();
@@ -37,6 +48,7 @@ void HeadSmoother::restart(const HeadBoxes& boxes) {
 }
 
 void HeadSmoother::track(const HeadBoxes& raw, bool cyanFound, bool redFound, double seconds) {
+    m_settled = false;
     if (cyanFound) m_filtered.cyan = m_cyan.filter(raw.cyan, seconds);
     if (redFound) m_filtered.red = m_red.filter(raw.red, seconds);
     if (cyanFound || redFound) m_filtered.glasses = m_glasses.filter(raw.glasses, seconds);
@@ -51,10 +63,24 @@ void easeBox(TrackBox& applied, const TrackBox& target, float dt, float tau) {
 }
 }  // namespace
 
-void HeadSmoother::ease(float dt) {
-    easeBox(m_applied.glasses, m_filtered.glasses, dt, m_params.easeSeconds);
-    easeBox(m_applied.cyan, m_filtered.cyan, dt, m_params.easeSeconds);
-    easeBox(m_applied.red, m_filtered.red, dt, m_params.easeSeconds);
+void HeadSmoother::easeToward(const HeadBoxes& target, float dt) {
+    easeBox(m_applied.glasses, target.glasses, dt, m_params.easeSeconds);
+    easeBox(m_applied.cyan, target.cyan, dt, m_params.easeSeconds);
+    easeBox(m_applied.red, target.red, dt, m_params.easeSeconds);
+}
+
+void HeadSmoother::ease(float dt) { easeToward(m_filtered, dt); }
+
+void HeadSmoother::ease(float dt, double drawSeconds) {
+    if (m_settled) return ease(dt);
+    const PredictionParams& p = m_params.prediction;
+    // A filter restarted but not fed yet has no sample to carry forward from.
+    const auto carried = [&](const BoxFilter& filter, const TrackBox& filtered) {
+        return filter.started() ? filter.predicted(drawSeconds, p) : filtered;
+    };
+    easeToward({carried(m_glasses, m_filtered.glasses), carried(m_cyan, m_filtered.cyan),
+                carried(m_red, m_filtered.red)},
+               dt);
 }
 
 }  // namespace smoothing

@@ -2,23 +2,31 @@
 
 #include "realcamera/track_box.h"
 #include "smoothing/one_euro.h"
+#include "smoothing/prediction.h"
 
 // Smooth head motion: at each tracker poll an adaptive low-pass filter runs on
 // the centre and size of the three tracked boxes; at each drawn frame the
 // boxes the view uses ease from where they were toward the filtered ones.
 namespace smoothing {
 
-// Defaults for boxes normalised to the image and a poll every 100 ms, chosen
-// with bench/smoothing_bench: a still head's jitter drops to a fifth, and a
-// head moving at 0.3 image widths per second trails by less than 100 ms.
+// Defaults for boxes normalised to the image and a 30 fps camera tracked at
+// every frame, chosen with bench/smoothing_bench: a still head's jitter drops
+// below a fifth, a head moving at 0.3 image widths per second trails by under
+// 30 ms, and a jump is not overshot.
 struct SmoothingParams {
     OneEuroParams filter{
         0.03,  // minCutoff, Hz: a still head is averaged over several seconds
-        20.0,  // beta, Hz per image width/s: at 0.3 widths/s the cutoff is about 6 Hz
+        15.0,  // beta, Hz per image width/s: at 0.3 widths/s the cutoff is about 4.5 Hz
         0.5,   // derivativeCutoff, Hz: single noisy polls hardly raise the cutoff
         1.0,   // resetGap, s: after ten polls without a lens the head may be anywhere
     };
-    float easeSeconds = 0.02f;  // easing time constant: adds 20 ms, a fifth of a poll
+    float easeSeconds = 0.01f;  // easing time constant: adds 10 ms, a third of a camera frame
+    PredictionParams prediction{
+        kDefaultLeadMillis / 1000.0,  // leadSeconds
+        0.02,  // stillSpeed, image widths/s: a still head's speed estimate stays below this
+        0.1,   // movingSpeed, image widths/s: a slow head movement already counts in full
+        1.0,   // carryShare: never past the last sample, so a stop is not overshot
+    };
 };
 
 struct HeadBoxes {
@@ -31,7 +39,11 @@ class BoxFilter {
   public:
     explicit BoxFilter(const OneEuroParams& params);
     TrackBox filter(const TrackBox& box, double seconds);
+    // The filtered box carried forward to `seconds` (see carryForward); the
+    // last filtered box before any sample.
+    TrackBox predicted(double seconds, const PredictionParams& params) const;
     void reset();
+    bool started() const { return m_width.started(); }
 
   private:
     OneEuroFilter m_centreX, m_centreY, m_width, m_height;
@@ -52,9 +64,18 @@ class HeadSmoother {
 
     // One drawn frame of dt seconds: the applied boxes ease toward the filtered ones.
     void ease(float dt);
+    // The same toward the filtered boxes carried forward to drawSeconds plus
+    // the lead, on the clock of the samples' times.
+    void ease(float dt, double drawSeconds);
 
-    // The applied boxes jump to the filtered ones (calibration: no easing across it).
-    void settle() { m_applied = m_filtered; }
+    void setLeadSeconds(double seconds) { m_params.prediction.leadSeconds = seconds; }
+
+    // The applied boxes jump to the filtered ones (calibration: no easing
+    // across it), and stay there, not carried forward, until the next sample.
+    void settle() {
+        m_applied = m_filtered;
+        m_settled = true;
+    }
 
     const HeadBoxes& filtered() const { return m_filtered; }
     const HeadBoxes& applied() const { return m_applied; }
@@ -64,6 +85,8 @@ class HeadSmoother {
     SmoothingParams m_params;
     BoxFilter m_glasses, m_cyan, m_red;
     HeadBoxes m_filtered, m_applied;
+    bool m_settled = false;
+    void easeToward(const HeadBoxes& target, float dt);
 };
 
 }  // namespace smoothing

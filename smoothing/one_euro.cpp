@@ -23,11 +23,13 @@ double OneEuroFilter::filter(double value, double seconds) {
     if (!m_started || step < 0.0 || step > m_params.resetGap) {
         m_started = true;
         m_value = value;
+        m_raw = value;
         m_speed = 0.0;
         m_time = seconds;
         return m_value;
     }
     if (step == 0.0) return m_value;
+    m_raw = value;
     const double rawSpeed = (value - m_value) / step;
     m_speed += lowPassFactor(m_params.derivativeCutoff, step) * (rawSpeed - m_speed);
     const double cutoff = m_params.minCutoff + m_params.beta * std::fabs(m_speed);

@@ -28,11 +28,14 @@ class OneEuroFilter {
     bool started() const { return m_started; }
     double value() const { return m_value; }
     double speed() const { return m_speed; }
+    double raw() const { return m_raw; }    // the last sample fed
+    double time() const { return m_time; }  // when it was taken
 
   private:
     OneEuroParams m_params;
     bool m_started = false;
     double m_value = 0.0;
+    double m_raw = 0.0;
     double m_speed = 0.0;  // filtered derivative, units per second
     double m_time = 0.0;
 };

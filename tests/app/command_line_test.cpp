@@ -30,6 +30,13 @@ ViewerOptions windowViewEnvironment(const char* view, const char* screenMm, cons
     return o;
 }
 
+ViewerOptions timesFromEnvironment(int pollMs, int predictMs) {
+    ViewerOptions o;
+    o.pollMs = pollMs;
+    o.predictMs = predictMs;
+    return o;
+}
+
 struct Case {
     const char* name;
     std::vector<std::string> args;  // after the program name
@@ -135,6 +142,7 @@ const std::vector<Case>& cases() {
              EXPECT_NE(c.out.find("Usage: anaglyph [OPTIONS] [MODEL]"), std::string::npos);
              for (const char* option :
                   {"--capture", "--loop", "--record", "--stats", "--smooth", "--fullscreen",
+                   "--poll-ms", "--predict-ms", "ANAGLYPH_POLL_MS", "ANAGLYPH_PREDICT_MS",
                    "--model-type", "--filter", "--draw", "--version", "-geometry", "-display"}) {
                  EXPECT_NE(c.out.find(option), std::string::npos) << option;
              }
@@ -153,6 +161,68 @@ const std::vector<Case>& cases() {
              EXPECT_EQ(c.out.rfind("anaglyph ", 0), 0u);
              EXPECT_EQ(c.out.back(), '\n');
          }},
+        {"poll and prediction times",
+         {"--poll-ms", "0", "--predict-ms=35"},
+         ViewerOptions{},
+         -1,
+         [](const CommandLine& c) {
+             EXPECT_EQ(c.options.pollMs, 0);
+             EXPECT_EQ(c.options.predictMs, 35);
+         }},
+        {"poll and prediction times by default",
+         {},
+         ViewerOptions{},
+         -1,
+         [](const CommandLine& c) {
+             EXPECT_EQ(c.options.pollMs, 100);
+             EXPECT_EQ(c.options.predictMs, kDefaultPredictMs);
+         }},
+        {"the variables' poll and prediction times",
+         {},
+         timesFromEnvironment(250, 0),
+         -1,
+         [](const CommandLine& c) {
+             EXPECT_EQ(c.options.pollMs, 250);
+             EXPECT_EQ(c.options.predictMs, 0);
+         }},
+        {"an option wins over a bad variable",
+         {"--poll-ms", "5", "--predict-ms", "7"},
+         timesFromEnvironment(kBadMillis, kBadMillis),
+         -1,
+         [](const CommandLine& c) {
+             EXPECT_EQ(c.options.pollMs, 5);
+             EXPECT_EQ(c.options.predictMs, 7);
+         }},
+        {"a bad ANAGLYPH_POLL_MS",
+         {},
+         timesFromEnvironment(kBadMillis, 0),
+         kUsageErrorExit,
+         [](const CommandLine& c) {
+             EXPECT_NE(c.err.find("ANAGLYPH_POLL_MS"), std::string::npos);
+         }},
+        {"a bad ANAGLYPH_PREDICT_MS",
+         {},
+         timesFromEnvironment(100, kBadMillis),
+         kUsageErrorExit,
+         [](const CommandLine& c) {
+             EXPECT_NE(c.err.find("ANAGLYPH_PREDICT_MS"), std::string::npos);
+         }},
+        {"a negative poll time", {"--poll-ms", "-1"}, ViewerOptions{}, kUsageErrorExit, nullptr},
+        {"a poll time that is no number",
+         {"--poll-ms", "fast"},
+         ViewerOptions{},
+         kUsageErrorExit,
+         nullptr},
+        {"a fractional prediction",
+         {"--predict-ms", "2.5"},
+         ViewerOptions{},
+         kUsageErrorExit,
+         nullptr},
+        {"a poll time above ten seconds",
+         {"--poll-ms", "10001"},
+         ViewerOptions{},
+         kUsageErrorExit,
+         nullptr},
         {"unknown option", {"--frobnicate"}, ViewerOptions{}, kUsageErrorExit, nullptr},
         {"unknown short option", {"-x"}, ViewerOptions{}, kUsageErrorExit, nullptr},
         {"bad filter",

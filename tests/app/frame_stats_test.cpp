@@ -55,6 +55,9 @@ TEST(FrameStats, ReportsEveryKeyFromOneWindow) {
     stats.addPoll(0.25);
     stats.addNewFrame(18.0, 31);
     stats.addNewFrame(30.0, 62);  // the third poll found nothing newer
+    stats.addLatency(41.0);
+    stats.addLatency(25.5);
+    stats.addLatency(33.0);
     const auto f = fields(stats.report(2.0));
     EXPECT_EQ(f.at("frames"), "13");
     EXPECT_EQ(f.at("frame_p50_ms"), "7.00");
@@ -68,7 +71,9 @@ TEST(FrameStats, ReportsEveryKeyFromOneWindow) {
     EXPECT_EQ(f.at("camera_fps"), "31.0") << "62 frames delivered in 2 s";
     EXPECT_EQ(f.at("age_p50_ms"), "18.0");
     EXPECT_EQ(f.at("age_max_ms"), "30.0");
-    EXPECT_EQ(f.size(), 12u);
+    EXPECT_EQ(f.at("latency_p50_ms"), "33.0");
+    EXPECT_EQ(f.at("latency_max_ms"), "41.0");
+    EXPECT_EQ(f.size(), 14u);
 }
 
 TEST(FrameStats, EachWindowStartsEmptyAndCountsCameraFramesSinceTheLast) {
@@ -76,6 +81,7 @@ TEST(FrameStats, EachWindowStartsEmptyAndCountsCameraFramesSinceTheLast) {
     stats.addFrame(5.0, true);
     stats.addPoll(1.0);
     stats.addNewFrame(10.0, 150);
+    stats.addLatency(20.0);
     stats.report(5.0);
 
     stats.addFrame(6.0, false);
@@ -87,6 +93,7 @@ TEST(FrameStats, EachWindowStartsEmptyAndCountsCameraFramesSinceTheLast) {
     EXPECT_EQ(f.at("frame_poll_p50_ms"), "-") << "no frame polled";
     EXPECT_EQ(f.at("polls"), "0");
     EXPECT_EQ(f.at("poll_max_ms"), "-");
+    EXPECT_EQ(f.at("latency_max_ms"), "-") << "nothing newly shown in this window";
 
     // An outage: polls, but nothing new.
     stats.addFrame(6.0, true);

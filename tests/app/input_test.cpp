@@ -296,7 +296,7 @@ TEST_F(MenuDispatch, CalibratingWhileSmoothingTakesTheFilteredBoxes) {
         app.m_realCamera.m_cyanFound = app.m_realCamera.m_redFound = true;
         app.on_boxes_tracked(100 * poll);
     }
-    app.ease_head_boxes(1.0f / 60.0f);
+    app.ease_head_boxes(1.0f / 60.0f, 517);
     const smoothing::HeadBoxes filtered = app.m_headSmoother.filtered();
     ASSERT_NE(filtered.cyan.x, app.m_cyan.x);
     ASSERT_NE(app.head_boxes().cyan.x, filtered.cyan.x) << "the view is still easing";

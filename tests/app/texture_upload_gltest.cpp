@@ -131,6 +131,25 @@ TEST_F(TextureUpload, RegionOfInterestWithAWiderStep) {
     }
 }
 
+// Uploads in a row, as the poll makes them: the same size and format again
+// (the storage is kept), another format of the same size, another size, and
+// odd steps in between; each time the texture is exactly the latest image.
+TEST_F(TextureUpload, EachOfASeriesOfUploadsLeavesTheLatestImage) {
+    struct Step {
+        int filter, width, height;
+    };
+    const Step series[] = {{0, 320, 240}, {0, 320, 240}, {1, 320, 240},
+                           {1, 320, 240}, {0, 320, 240}, {0, 321, 240},
+                           {0, 321, 240}, {2, 160, 120}, {0, 160, 120}};
+    unsigned seed = 500u;
+    for (const Step& step : series) {
+        SCOPED_TRACE("filter " + std::to_string(step.filter) + ", " + std::to_string(step.width) +
+                     " x " + std::to_string(step.height));
+        expectUploaded(noiseImage(step.width, step.height, step.filter == 0 ? 3 : 1, ++seed),
+                       step.filter);
+    }
+}
+
 TEST_F(TextureUpload, StepThatIsNotWholePixels) {
     // Rows 1000 bytes apart hold 333 BGR pixels and one spare byte each.
     const cv::Mat dense = noiseImage(333, 20, 3, 11u);

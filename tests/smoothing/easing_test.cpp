@@ -41,6 +41,19 @@ TEST(Easing, NeverPassesTheTargetAndLandsOnIt) {
     }
 }
 
+// Over a step far longer than the time constant the factor is 1 in float, and
+// applied + (target - applied) rounds past the target for these pairs, one
+// rising and one falling: a single step must still land on the target.
+TEST(Easing, ALongStepLandsOnTheTargetFromEitherSide) {
+    struct Case {
+        float from, to;
+    };
+    for (const Case& c : {Case{-0.206465065f, 0.871078134f}, Case{0.756234884f, -0.540845573f}}) {
+        ASSERT_NE(c.from + (c.to - c.from), c.to) << "the pair no longer rounds past";
+        EXPECT_EQ(easeToward(c.from, c.to, 10.0f, 0.025f), c.to) << c.from << " -> " << c.to;
+    }
+}
+
 TEST(Easing, NoTimeOrNoTargetChangeLeavesTheValue) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     EXPECT_EQ(easeToward(0.3f, 0.7f, 0.0f, 0.025f), 0.3f);

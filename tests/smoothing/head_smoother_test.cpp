@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
+
 namespace {
 
 using smoothing::HeadBoxes;
@@ -107,6 +111,139 @@ TEST(HeadSmoother, SettleAppliesTheFilteredBoxesAtOnce) {
     smoother.settle();
     expectBoxEq(smoother.applied().cyan, smoother.filtered().cyan, "cyan");
     expectBoxEq(smoother.applied().glasses, smoother.filtered().glasses, "glasses");
+}
+
+// Switching smoothing off and on within a second: every lens starts over
+// from the boxes of the restart, none drifts from the history before it.
+TEST(HeadSmoother, RestartForgetsTheHistoryOfEveryBox) {
+    HeadSmoother smoother;
+    smoother.restart(boxesAt(0.1f));
+    for (int n = 0; n < 5; ++n) smoother.track(boxesAt(0.1f + 0.02f * n), true, true, n * kPoll);
+    const HeadBoxes back = boxesAt(0.6f);
+    smoother.restart(back);
+    for (int n = 5; n < 8; ++n) smoother.track(back, true, true, n * kPoll);
+    expectBoxEq(smoother.filtered().glasses, back.glasses, "glasses");
+    expectBoxEq(smoother.filtered().cyan, back.cyan, "cyan");
+    expectBoxEq(smoother.filtered().red, back.red, "red");
+}
+
+// The viewer's timing: camera frames at 30 fps, each sample stamped with its
+// arrival, drawn at 60 Hz, the view carried forward to each drawn frame.
+constexpr double kCamera = 1.0 / 30.0;
+constexpr float kDraw = 1.0f / 60.0f;
+
+// Runs `seconds` of the head at x = position(t); returns the applied cyan x
+// at each drawn frame, with the time it was drawn.
+template <typename Position>
+std::vector<std::pair<double, double>> drawn(HeadSmoother& smoother, Position position,
+                                             double seconds, bool predict,
+                                             std::mt19937* noise = nullptr) {
+    std::normal_distribution<double> grain(0.0, 0.002);
+    std::vector<std::pair<double, double>> out;
+    smoother.restart(boxesAt(float(position(0.0))));
+    double nextSample = 0.0;
+    for (int frame = 0; frame * double(kDraw) <= seconds; ++frame) {
+        const double t = frame * double(kDraw);
+        // The newest camera frame arrived by now, as a poll at every frame takes it.
+        if (nextSample <= t) {
+            const double at = std::floor(t / kCamera) * kCamera;
+            const double x = position(at) + (noise ? grain(*noise) : 0.0);
+            smoother.track(boxesAt(float(x)), true, true, at);
+            nextSample = at + kCamera;
+        }
+        if (predict) {
+            smoother.ease(kDraw, t);
+        } else {
+            smoother.ease(kDraw);
+        }
+        out.emplace_back(t, smoother.applied().cyan.x);
+    }
+    return out;
+}
+
+// Mean lag behind the head in seconds, over the last half of a steady sweep.
+double meanLag(const std::vector<std::pair<double, double>>& frames, double speed) {
+    double sum = 0.0;
+    int n = 0;
+    for (std::size_t i = frames.size() / 2; i < frames.size(); ++i) {
+        sum += (0.1 + speed * frames[i].first - frames[i].second) / speed;
+        ++n;
+    }
+    return sum / n;
+}
+
+TEST(HeadSmoother, CarriedForwardTheViewTrailsAMovingHeadLess) {
+    constexpr double kSpeed = 0.3;  // image widths per second
+    const auto sweep = [](double t) { return 0.1 + kSpeed * t; };
+    HeadSmoother plain, predicting;
+    const double plainLag = meanLag(drawn(plain, sweep, 1.5, false), kSpeed);
+    const double predictedLag = meanLag(drawn(predicting, sweep, 1.5, true), kSpeed);
+    EXPECT_GT(plainLag, 0.03);
+    EXPECT_LT(predictedLag, 0.03) << "without: " << plainLag;
+    EXPECT_GT(predictedLag, -0.005) << "ahead of the head";
+}
+
+// A head that jumps and stays: the carried view may pass the stop by at most
+// 5 % of the jump, once, and then comes back to it without swinging again.
+TEST(HeadSmoother, CarriedForwardAJumpOvershootsLittleAndDoesNotRing) {
+    constexpr double kFrom = 0.2, kTo = 0.45, kAt = 0.5;
+    constexpr double kRoundingNoise = 1e-5;  // a thirtieth of a camera pixel
+    const auto jump = [](double t) { return t < kAt ? kFrom : kTo; };
+    for (const double lead : {0.0, 0.015, 0.05}) {
+        HeadSmoother smoother;
+        smoother.setLeadSeconds(lead);
+        const auto frames = drawn(smoother, jump, 2.5, true);
+        const double target = boxesAt(float(kTo)).cyan.x;
+        double peak = -1.0;
+        int crossings = 0;
+        double previous = frames.front().second - target;
+        for (const auto& frame : frames) {
+            const double x = frame.second;
+            peak = std::max(peak, x - target);
+            // Float rounding of centre and size stirs the last bits; a swing is more.
+            if (std::fabs(x - target) < kRoundingNoise) continue;
+            if ((x - target) * previous < 0.0) ++crossings;
+            previous = x - target;
+        }
+        EXPECT_LE(peak, 0.05 * (kTo - kFrom)) << "lead " << lead;
+        EXPECT_LE(crossings, 1) << "lead " << lead;
+        EXPECT_NEAR(frames.back().second, target, 1e-4) << "lead " << lead;
+    }
+}
+
+// A still head's noise: carrying forward adds next to nothing to the jitter.
+TEST(HeadSmoother, CarriedForwardAStillHeadDoesNotJitterMore) {
+    const auto still = [](double) { return 0.3; };
+    std::mt19937 rngPlain(5u), rngPredicting(5u);
+    HeadSmoother plain, predicting;
+    const auto spread = [](const std::vector<std::pair<double, double>>& frames) {
+        double sum = 0.0, sq = 0.0;
+        const std::size_t first = frames.size() / 4;
+        for (std::size_t i = first; i < frames.size(); ++i) sum += frames[i].second;
+        const double mean = sum / double(frames.size() - first);
+        for (std::size_t i = first; i < frames.size(); ++i)
+            sq += (frames[i].second - mean) * (frames[i].second - mean);
+        return std::sqrt(sq / double(frames.size() - first));
+    };
+    const double plainSpread = spread(drawn(plain, still, 20.0, false, &rngPlain));
+    const double predictedSpread = spread(drawn(predicting, still, 20.0, true, &rngPredicting));
+    EXPECT_GT(plainSpread, 0.0);
+    EXPECT_LE(predictedSpread, 1.1 * plainSpread);
+}
+
+// Calibrating settles the view on the filtered boxes; it stays there, not
+// carried forward, until the next sample comes.
+TEST(HeadSmoother, SettledTheViewHoldsUntilTheNextSample) {
+    HeadSmoother smoother;
+    smoother.restart(boxesAt(0.1f));
+    for (int n = 0; n < 6; ++n) smoother.track(boxesAt(0.1f + 0.01f * n), true, true, n * kCamera);
+    smoother.settle();
+    const TrackBox rest = smoother.applied().cyan;
+    smoother.ease(kDraw, 6 * kCamera);
+    expectBoxEq(smoother.applied().cyan, rest, "held");
+    smoother.track(boxesAt(0.16f), true, true, 6 * kCamera);
+    smoother.ease(kDraw, 6 * kCamera + kDraw);
+    EXPECT_GT(smoother.applied().cyan.x, rest.x) << "follows again";
 }
 
 }  // namespace

@@ -111,6 +111,23 @@ TEST(OneEuro, ALongGapBetweenPollsResetsCleanly) {
     }
 }
 
+// The gap "1.0" above is 0.9 + 1.0 - 0.9, which is a hair under 1 in double;
+// here the gap is exactly the reset gap, and only a longer one resets.
+TEST(OneEuro, AGapOfExactlyTheResetGapDoesNotReset) {
+    ASSERT_EQ(kParams.resetGap, 1.0);
+    for (const double then : {3.0, std::nextafter(3.0, 4.0)}) {
+        OneEuroFilter filter(kParams);
+        filter.filter(0.1, 1.0);
+        filter.filter(0.1, 2.0);
+        const double value = filter.filter(0.8, then);
+        if (then - 2.0 == kParams.resetGap) {
+            EXPECT_LT(value, 0.8) << "a gap of exactly resetGap still smooths";
+        } else {
+            EXPECT_EQ(value, 0.8) << "a longer one starts afresh";
+        }
+    }
+}
+
 TEST(OneEuro, ResetLetsTheNextSamplePassThrough) {
     OneEuroFilter filter(kParams);
     filter.filter(0.1, 0.0);

@@ -36,6 +36,8 @@ class ChildProcess {
     void terminate();
 
     std::string stdoutText() const;
+    // The file standard output goes to, for tests that read it as it grows.
+    const std::string& stdoutPath() const { return m_outPath; }
     std::string stderrText() const;  // empty with Output::Merged
     // Polls standard output until it contains needle; false on timeout.
     bool waitForStdout(const std::string& needle, std::chrono::milliseconds timeout);
