@@ -175,7 +175,10 @@ TEST_F(LiveSourceTest, ASourceWithoutPaceIsGrabbedOncePerTake) {
     auto source = start();
     ASSERT_TRUE(waitForGrab(1));
     std::this_thread::sleep_for(50ms);  // unpaced, this is thousands of grabs
-    const int idle = m_camera->grabsBegun;
+    const int idle = [this] {
+        std::lock_guard<std::mutex> lock(m_camera->mutex);
+        return m_camera->grabsBegun;
+    }();
     EXPECT_LE(idle, 10) << "grabbed with nobody taking";
     constexpr int kTakes = 20;
     for (int i = 0; i < kTakes; ++i) {
