@@ -31,6 +31,8 @@ void onReshape(int width, int height) { theApp.resize(width, height); }
 void onIdle() { glutPostRedisplay(); }
 void onMouse(int button, int state, int x, int y) { theApp.mouse(button, state, x, y); }
 void onMotion(int x, int y) { theApp.motion(x, y); }
+// Closing the window quits the way 'q' does, rather than through GLUT's own exit.
+void onClose() { theApp.quit(); }
 
 void onDrawModeMenu(int value) { theApp.set_draw_mode(value); }
 void onModelMenu(int value) { theApp.set_model(value); }
@@ -120,6 +122,7 @@ int main(int argc, char** argv) {
     glutIdleFunc(onIdle);
     glutMouseFunc(onMouse);
     glutMotionFunc(onMotion);
+    glutCloseFunc(onClose);
     buildMenus(options.modelFile.empty() ? "" : modelMenuLabel(options.modelFile));
 
     theApp.m_options = options;

@@ -46,6 +46,8 @@ class App {
 
     // --- input -----------------------------------------------------------------
     void keyboard(unsigned char key, int x, int y);
+    // 'q', Escape and closing the window: stops the capture and ends the process, status 0.
+    [[noreturn]] void quit();
     void mouse(int button, int state, int x, int y);
     void motion(int x, int y);
     void menu(int value);

@@ -2,12 +2,9 @@
 // settings that are GL state, which are applied at once.
 #include <GL/freeglut.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <iostream>
-
 #include "app/app.h"
 #include "app/input_rules.h"
+#include "realcamera/capture/process_quit.h"
 
 namespace {
 
@@ -32,13 +29,18 @@ void App::keyboard(unsigned char key, int, int) {
         toggle_fullscreen();
         return;
     }
-    if (!input_rules::isQuitKey(key)) return;
+    if (input_rules::isQuitKey(key)) quit();
+}
+
+void App::quit() {
     // Flushed here rather than left to the static destructors: whatever reads
     // a pipe or file of the output must get every line before the exit.
     m_out->flush();
-    std::cout.flush();
-    std::fflush(stdout);
-    std::exit(0);
+    // The capture thread is stopped while every library is still whole; one
+    // that does not stop in time makes quitProcess leave without tearing
+    // them down under it.
+    m_realCamera.setCapture(nullptr);
+    quitProcess(0);
 }
 
 void App::mouse(int button, int state, int x, int y) {

@@ -3,6 +3,7 @@
 FrameOutage::Change FrameOutage::frameArrived(CaptureClock::time_point now) {
     m_lastFrame = now;
     m_started = true;
+    m_hadFrame = true;
     if (!m_paused) return Change::None;
     m_paused = false;
     return Change::Resumed;

@@ -21,10 +21,14 @@ class FrameOutage {
     // frame (or since the first poll, before any frame) reaches the limit;
     // only once per outage.
     Change nothingNew(CaptureClock::time_point now);
+    // Whether any frame has arrived yet: a camera silent from the start never
+    // came up, which is said differently from one that went away.
+    bool hadFrame() const { return m_hadFrame; }
 
   private:
     std::chrono::milliseconds m_after;
     CaptureClock::time_point m_lastFrame{};
     bool m_started = false;
     bool m_paused = false;
+    bool m_hadFrame = false;
 };

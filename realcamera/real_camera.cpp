@@ -42,9 +42,11 @@ bool RealCamera::nextFrame() {
     const FrameStatus status = m_capture->take(m_captured);
     const CaptureClock::time_point now = m_clock();
     if (status == FrameStatus::NoNewer) {
-        // A live camera between frames, or away: keep the last images.
+        // A live camera between frames, away, or not yet up (its open runs on
+        // the capture thread): keep the last images.
         if (m_outage.nothingNew(now) == FrameOutage::Change::Paused) {
-            *m_err << "Camera delivered no frame; tracking paused\n";
+            *m_err << (m_outage.hadFrame() ? "Camera delivered no frame; tracking paused\n"
+                                           : "Could not initialize capturing...\n");
         }
         return false;
     }

@@ -1,5 +1,6 @@
 #include "realcamera/capture/capture_source.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -86,12 +87,17 @@ bool mayExist(const std::string& location) {
     return std::filesystem::is_regular_file(location, ignored);
 }
 
-// Opened here, on the caller's thread, so that a camera missing at start is
-// reported at once; from then on the capture thread owns it.
+// The open runs on the capture thread: a pipeline that never prerolls keeps
+// cv::VideoCapture::open waiting for good, and the viewer must draw meanwhile.
+// The caller waits only this long for its answer, so that a webcam that is not
+// there (OpenCV takes about a third of a second to say so) is still reported
+// at start; one that has not answered by then goes on trying on its thread.
+constexpr std::chrono::milliseconds kFirstOpenAnswer{2000};
+
 std::unique_ptr<FrameSource> openLive(std::function<bool(cv::VideoCapture&)> opener) {
-    auto grabber = std::make_unique<VideoGrabber>(std::move(opener));
-    if (!grabber->open()) return nullptr;
-    return std::make_unique<LiveSource>(std::move(grabber));
+    auto source = std::make_unique<LiveSource>(std::make_unique<VideoGrabber>(std::move(opener)));
+    if (source->waitForFirstOpen(kFirstOpenAnswer) == FirstOpen::Failed) return nullptr;
+    return source;
 }
 
 std::unique_ptr<FrameSource> openDevice(int index) {

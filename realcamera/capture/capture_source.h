@@ -11,8 +11,10 @@
 // unless settings.location says otherwise (a device index, a GStreamer
 // pipeline that ends in appsink, a video file, or an image sequence such as
 // recording/frame%04d.png). Null when nothing opens. A webcam or pipeline is
-// live: read on a thread of its own, newest frame only, opened again when it
-// fails (see LiveSource). A file or sequence replays one frame per read.
+// live: opened and read on a thread of its own, newest frame only, opened
+// again when it fails (see LiveSource); it is null when its open fails within
+// two seconds, and one that has not answered by then is handed out all the
+// same. A file or sequence replays one frame per read.
 // settings.loop replays a file or sequence from the start at its end; the
 // recording folder is not applied here (see recordFrames).
 std::unique_ptr<FrameSource> openCaptureSource(int device, const CaptureSettings& settings);

@@ -1,10 +1,25 @@
 #include "realcamera/capture/live_source.h"
 
+#include <pthread.h>
+
 #include <condition_variable>
 #include <mutex>
 
 #include "realcamera/capture/newest_frame_slot.h"
+#include "realcamera/capture/process_quit.h"
 #include "realcamera/capture/reopen_rule.h"
+
+namespace {
+
+// A grab this quick found its frame waiting instead of waiting for the camera.
+constexpr std::chrono::milliseconds kInstantGrab{4};
+// A camera's queue (V4L2 keeps a few buffers) drains in fewer quick grabs than
+// this; a longer run of them is a source with no pace of its own.
+constexpr int kInstantGrabsOfAnUnpacedSource = 8;
+// What `top -H` and debuggers show for the thread (at most 15 characters).
+constexpr const char* kThreadName = "capture";
+
+}  // namespace
 
 // What the capture thread and the source share. Held by both through a
 // shared_ptr, so a thread left behind in a grab outlives the source safely.
@@ -14,44 +29,87 @@ struct LiveSource::Shared {
     std::condition_variable wake;
     bool stop = false;      // the source is going away
     bool finished = false;  // the capture thread has let the camera go
+    FirstOpen firstOpen = FirstOpen::Pending;
 
     bool stopping() {
         std::lock_guard<std::mutex> lock(mutex);
         return stop;
+    }
+    void answerFirstOpen(bool opened) {
+        std::lock_guard<std::mutex> lock(mutex);
+        firstOpen = opened ? FirstOpen::Opened : FirstOpen::Failed;
+        wake.notify_all();
     }
     // Waits until `until` or until the source stops; true when it stopped.
     bool sleepUntil(CaptureClock::time_point until) {
         std::unique_lock<std::mutex> lock(mutex);
         return wake.wait_until(lock, until, [this] { return stop; });
     }
+    // Waits until the viewer took the newest frame or the source stops.
+    void waitForTake() {
+        std::unique_lock<std::mutex> lock(mutex);
+        wake.wait(lock, [this] { return stop || !slot.holdsUntaken(); });
+    }
+    void taken() {
+        std::lock_guard<std::mutex> lock(mutex);
+        wake.notify_all();
+    }
 };
+
+void LiveSource::captureLoop(Shared& shared, Grabber& grabber, LiveTiming timing) {
+    pthread_setname_np(pthread_self(), kThreadName);
+    ReopenRule reopen(timing.reopenInterval);
+    reopen.attempted(CaptureClock::now());
+    bool open = grabber.open();
+    shared.answerFirstOpen(open);
+    int instantGrabs = 0;
+    cv::Mat buffer;
+    while (!shared.stopping()) {
+        if (!open) {
+            if (shared.sleepUntil(reopen.nextAttempt())) break;
+            reopen.attempted(CaptureClock::now());
+            open = grabber.open();
+            continue;
+        }
+        const CaptureClock::time_point begin = CaptureClock::now();
+        if (!grabber.grab(buffer) || buffer.empty()) {
+            grabber.close();
+            open = false;
+            instantGrabs = 0;
+            continue;
+        }
+        const CaptureClock::time_point arrival = CaptureClock::now();
+        instantGrabs = arrival - begin < kInstantGrab ? instantGrabs + 1 : 0;
+        shared.slot.publish(buffer, arrival);
+        // A camera paces its own grabs; a source that has frames at once would
+        // spin a core on frames nobody sees.
+        if (instantGrabs >= kInstantGrabsOfAnUnpacedSource) shared.waitForTake();
+    }
+    grabber.close();
+}
 
 LiveSource::LiveSource(std::unique_ptr<Grabber> grabber, LiveTiming timing)
     : m_shared(std::make_shared<Shared>()), m_timing(timing) {
-    m_thread = std::thread([shared = m_shared, grabber = std::move(grabber), timing]() {
-        ReopenRule reopen(timing.reopenInterval);
-        reopen.attempted(CaptureClock::now());  // the open that made this source
-        bool open = true;
-        cv::Mat buffer;
-        while (!shared->stopping()) {
-            if (!open) {
-                if (shared->sleepUntil(reopen.nextAttempt())) break;
-                reopen.attempted(CaptureClock::now());
-                open = grabber->open();
-                continue;
-            }
-            if (grabber->grab(buffer) && !buffer.empty()) {
-                shared->slot.publish(buffer, CaptureClock::now());
-            } else {
-                grabber->close();
-                open = false;
-            }
+    captureThreadStarted();
+    auto run = [shared = m_shared, grabber = std::move(grabber), timing]() mutable {
+        captureLoop(*shared, *grabber, timing);
+        // The camera's objects go on this thread, before it counts as ended:
+        // after that nothing of the camera library may run here.
+        grabber.reset();
+        {
+            std::lock_guard<std::mutex> lock(shared->mutex);
+            shared->finished = true;
+            shared->wake.notify_all();
         }
-        grabber->close();
-        std::lock_guard<std::mutex> lock(shared->mutex);
-        shared->finished = true;
-        shared->wake.notify_all();
-    });
+        shared.reset();
+        captureThreadFinished();
+    };
+    try {
+        m_thread = std::thread(std::move(run));
+    } catch (...) {
+        captureThreadFinished();  // no thread was made
+        throw;
+    }
 }
 
 LiveSource::~LiveSource() {
@@ -62,7 +120,7 @@ LiveSource::~LiveSource() {
         m_shared->wake.wait_for(lock, m_timing.stopWait, [this] { return m_shared->finished; });
     lock.unlock();
     // A joinable thread must not reach its destructor; one stuck in a grab is
-    // detached and ends with the process.
+    // detached and ends with the process (see quitProcess).
     if (ended) {
         m_thread.join();
     } else {
@@ -71,13 +129,24 @@ LiveSource::~LiveSource() {
 }
 
 FrameStatus LiveSource::take(CapturedFrame& frame) {
-    return m_shared->slot.takeNewer(frame) ? FrameStatus::New : FrameStatus::NoNewer;
+    if (!m_shared->slot.takeNewer(frame)) return FrameStatus::NoNewer;
+    m_shared->taken();
+    return FrameStatus::New;
 }
 
 bool LiveSource::read(cv::Mat& frame) {
     if (take(m_readFrame) != FrameStatus::New) return false;
-    frame = m_readFrame.image;
+    // The buffer taken goes back to the capture thread at the next take, to
+    // be grabbed into: the caller gets pixels of its own, shared with nothing.
+    frame = m_readFrame.image.clone();
     return true;
+}
+
+FirstOpen LiveSource::waitForFirstOpen(std::chrono::milliseconds limit) {
+    std::unique_lock<std::mutex> lock(m_shared->mutex);
+    m_shared->wake.wait_for(lock, limit,
+                            [this] { return m_shared->firstOpen != FirstOpen::Pending; });
+    return m_shared->firstOpen;
 }
 
 bool LiveSource::captureThreadEnded() const {

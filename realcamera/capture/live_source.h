@@ -17,21 +17,34 @@ struct LiveTiming {
     std::chrono::milliseconds stopWait{250};
 };
 
-// A webcam or pipeline read on a thread of its own, so the viewer never waits
-// for the camera: the thread grabs and retrieves without pause and keeps only
-// the newest frame; take() hands that over, or says there is nothing newer.
-// A camera that fails or ends is opened again on that thread.
+// What became of the first open, which the capture thread makes.
+enum class FirstOpen {
+    Pending,  // still inside the open: a camera or pipeline that has not answered
+    Opened,
+    Failed,
+};
+
+// A webcam or pipeline read on a thread of its own (named "capture"), so the
+// viewer never waits for the camera, not even for its open: the thread opens
+// it, grabs and retrieves, and keeps only the newest frame; take() hands that
+// over, or says there is nothing newer. A camera that fails or ends is opened
+// again on that thread. A source whose grabs return at once (a file or an
+// unpaced pipeline) is grabbed no faster than the viewer takes its frames.
 class LiveSource : public FrameSource {
   public:
-    // grabber has been opened; the capture thread owns it from here on.
+    // grabber is not open yet; the capture thread owns it from here on and opens it.
     explicit LiveSource(std::unique_ptr<Grabber> grabber, LiveTiming timing = {});
     ~LiveSource() override;
     LiveSource(const LiveSource&) = delete;
     LiveSource& operator=(const LiveSource&) = delete;
 
     FrameStatus take(CapturedFrame& frame) override;
-    // The newest frame if there is one newer than the last read; false otherwise.
+    // A copy of the newest frame, if there is one newer than the last read, for
+    // the caller to keep; false otherwise.
     bool read(cv::Mat& frame) override;
+
+    // Waits at most `limit` for the first open to answer.
+    FirstOpen waitForFirstOpen(std::chrono::milliseconds limit);
 
     // False once the destructor would have to leave the thread behind: the
     // thread has not ended. For the tests.
@@ -39,8 +52,10 @@ class LiveSource : public FrameSource {
 
   private:
     struct Shared;
+    // The capture thread's work from the first open to the last close.
+    static void captureLoop(Shared& shared, Grabber& grabber, LiveTiming timing);
     std::shared_ptr<Shared> m_shared;
     std::thread m_thread;
-    CapturedFrame m_readFrame;  // what read() hands out
+    CapturedFrame m_readFrame;  // what read() copies out
     LiveTiming m_timing;
 };

@@ -13,10 +13,16 @@ bool NewestFrameSlot::takeNewer(CapturedFrame& frame) {
     cv::swap(m_image, frame.image);
     frame.arrival = m_arrival;
     frame.sequence = m_sequence;
+    m_taken = m_sequence;
     return true;
 }
 
 std::uint64_t NewestFrameSlot::published() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_sequence;
+}
+
+bool NewestFrameSlot::holdsUntaken() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_sequence > m_taken;
 }

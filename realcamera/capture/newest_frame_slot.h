@@ -22,10 +22,13 @@ class NewestFrameSlot {
 
     // Frames published so far.
     std::uint64_t published() const;
+    // Whether the newest frame published has not been taken yet.
+    bool holdsUntaken() const;
 
   private:
     mutable std::mutex m_mutex;
     cv::Mat m_image;
     CaptureClock::time_point m_arrival{};
     std::uint64_t m_sequence = 0;
+    std::uint64_t m_taken = 0;  // the sequence number taken last
 };

@@ -157,6 +157,20 @@ TEST_F(TrackerOutage, OutageLinesOnceEachAndTheSnapshotSurvives) {
     EXPECT_EQ(m_out.str(), "");
 }
 
+// A live source whose open has not answered yet (it runs on the capture
+// thread) is silent from the first poll: after the outage time that reads as
+// a camera that could not be initialised, and its first frame as a resumption.
+TEST_F(TrackerOutage, ACameraSilentFromTheStartIsReportedAsNotInitialised) {
+    for (int ms = 0; ms <= 3000; ms += 100) EXPECT_FALSE(pollAt(ms)) << ms;
+    EXPECT_EQ(m_err.str(), "Could not initialize capturing...\n");
+    ASSERT_TRUE(pollAt(3100, scene({160, 120}, 7)));
+    for (int ms = 3200; ms <= 4000; ms += 100) pollAt(ms);
+    EXPECT_EQ(m_err.str(),
+              "Could not initialize capturing...\n"
+              "Camera frames again; tracking resumed\n");
+    EXPECT_EQ(m_out.str(), "");
+}
+
 TEST_F(TrackerOutage, CameraBackAtAnotherSizeDropsTheSnapshot) {
     ASSERT_TRUE(pollAt(0, scene({160, 120}, 5)));
     m_camera.killBackground();

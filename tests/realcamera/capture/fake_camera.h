@@ -28,6 +28,8 @@ struct FakeCamera {
     int closes = 0;
     bool destroyed = false;  // the capture thread let its grabber go
     bool unblocked = false;  // a grab waiting with nothing scripted returns false
+    bool openHangs = false;  // an open waits until this is cleared (or unblocked)
+    cv::Mat endless;         // when set, a grab with nothing scripted returns it at once
 
     void push(std::optional<cv::Mat> grab) {
         std::lock_guard<std::mutex> lock(mutex);
@@ -37,6 +39,13 @@ struct FakeCamera {
     void unblock() {
         std::lock_guard<std::mutex> lock(mutex);
         unblocked = true;
+        changed.notify_all();
+    }
+    // Sets a field under the lock, for the capture thread to see.
+    template <class Change>
+    void change(Change change) {
+        std::lock_guard<std::mutex> lock(mutex);
+        change(*this);
         changed.notify_all();
     }
     // Waits (bounded) until pred holds under the lock; returns whether it does.
@@ -56,7 +65,10 @@ class FakeGrabber : public Grabber {
         m_camera->changed.notify_all();
     }
     bool open() override {
-        std::lock_guard<std::mutex> lock(m_camera->mutex);
+        std::unique_lock<std::mutex> lock(m_camera->mutex);
+        FakeCamera& camera = *m_camera;
+        camera.changed.wait_for(lock, FakeCamera::kGuard,
+                                [&camera] { return !camera.openHangs || camera.unblocked; });
         m_camera->opens.push_back(CaptureClock::now());
         m_camera->changed.notify_all();
         if (m_camera->opensToFail == 0) return true;
@@ -68,8 +80,13 @@ class FakeGrabber : public Grabber {
         ++m_camera->grabsBegun;
         m_camera->changed.notify_all();
         FakeCamera& camera = *m_camera;
-        camera.changed.wait_for(lock, FakeCamera::kGuard,
-                                [&camera] { return !camera.script.empty() || camera.unblocked; });
+        camera.changed.wait_for(lock, FakeCamera::kGuard, [&camera] {
+            return !camera.script.empty() || !camera.endless.empty() || camera.unblocked;
+        });
+        if (camera.script.empty() && !camera.endless.empty() && !camera.unblocked) {
+            camera.endless.copyTo(frame);
+            return true;
+        }
         if (camera.script.empty()) return false;
         std::optional<cv::Mat> next = std::move(camera.script.front());
         camera.script.pop_front();

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <memory>
+#include <thread>
 
 #include "tests/realcamera/capture/fake_camera.h"
 
@@ -66,27 +67,28 @@ TEST_F(LiveSourceTest, OnlyTheNewestFrameIsHandedOverOnce) {
 }
 
 TEST_F(LiveSourceTest, FailedCameraIsOpenedAgainAtThePaceSetAndFramesFollow) {
-    m_camera->opensToFail = 2;
     auto source = start();
+    EXPECT_EQ(source->waitForFirstOpen(FakeCamera::kGuard), FirstOpen::Opened);
+    m_camera->change([](FakeCamera& camera) { camera.opensToFail = 2; });
     m_camera->push(numberedFrame(1));
     ASSERT_TRUE(waitForGrab(2));
     ASSERT_EQ(source->take(m_frame), FrameStatus::New);
 
     m_camera->push(std::nullopt);  // unplugged
-    ASSERT_TRUE(m_camera->waitUntil([this] { return m_camera->opens.size() >= 3; }));
+    ASSERT_TRUE(m_camera->waitUntil([this] { return m_camera->opens.size() >= 4; }));
     {
         std::lock_guard<std::mutex> lock(m_camera->mutex);
         EXPECT_EQ(m_camera->closes, 1);
         // The camera had run, so the first attempt comes at once; the two
         // that follow a failed open wait the interval each.
-        for (std::size_t i = 1; i < m_camera->opens.size(); ++i) {
+        for (std::size_t i = 2; i < m_camera->opens.size(); ++i) {
             EXPECT_GE(m_camera->opens[i] - m_camera->opens[i - 1], kQuick.reopenInterval)
                 << "open " << i;
         }
     }
     EXPECT_EQ(source->take(m_frame), FrameStatus::NoNewer);
 
-    m_camera->push(numberedFrame(2));  // plugged in again: the third open worked
+    m_camera->push(numberedFrame(2));  // plugged in again: the third reopen worked
     ASSERT_TRUE(waitForGrab(4));
     ASSERT_EQ(source->take(m_frame), FrameStatus::New);
     EXPECT_EQ(frameNumber(m_frame.image), 2);
@@ -116,8 +118,9 @@ TEST_F(LiveSourceTest, GoesAwayPromptlyWhileTheCameraHangsInAGrab) {
 }
 
 TEST_F(LiveSourceTest, StopsAtOnceDuringAnOutage) {
-    m_camera->opensToFail = 1000;
     auto source = start({1h, 10s});  // the next open would be an hour away
+    ASSERT_EQ(source->waitForFirstOpen(FakeCamera::kGuard), FirstOpen::Opened);
+    m_camera->change([](FakeCamera& camera) { camera.opensToFail = 1000; });
     m_camera->push(std::nullopt);
     ASSERT_TRUE(m_camera->waitUntil([this] { return m_camera->closes >= 1; }));
     const auto begin = CaptureClock::now();
@@ -125,6 +128,103 @@ TEST_F(LiveSourceTest, StopsAtOnceDuringAnOutage) {
     EXPECT_LT(CaptureClock::now() - begin, 5s);
     std::lock_guard<std::mutex> lock(m_camera->mutex);
     EXPECT_TRUE(m_camera->destroyed) << "the thread ended and was joined";
+}
+
+// The open is the capture thread's: one that never answers holds up neither
+// the source's making, nor a take, nor its going away.
+TEST_F(LiveSourceTest, AnOpenThatHangsHoldsUpNothing) {
+    m_camera->openHangs = true;
+    const auto begin = CaptureClock::now();
+    auto source = start();
+    EXPECT_EQ(source->waitForFirstOpen(20ms), FirstOpen::Pending);
+    EXPECT_EQ(source->take(m_frame), FrameStatus::NoNewer);
+    source.reset();
+    EXPECT_LT(CaptureClock::now() - begin, FakeCamera::kGuard / 2);
+    m_camera->change([](FakeCamera& camera) { camera.openHangs = false; });
+    EXPECT_TRUE(m_camera->waitUntil([this] { return m_camera->destroyed; }))
+        << "the thread left in the open ends once it returns";
+}
+
+TEST_F(LiveSourceTest, AnOpenThatAnswersLateBringsTheFrames) {
+    m_camera->openHangs = true;
+    auto source = start();
+    ASSERT_EQ(source->waitForFirstOpen(20ms), FirstOpen::Pending);
+    m_camera->push(numberedFrame(5));
+    m_camera->change([](FakeCamera& camera) { camera.openHangs = false; });
+    EXPECT_EQ(source->waitForFirstOpen(FakeCamera::kGuard), FirstOpen::Opened);
+    ASSERT_TRUE(waitForGrab(2));
+    ASSERT_EQ(source->take(m_frame), FrameStatus::New);
+    EXPECT_EQ(frameNumber(m_frame.image), 5);
+}
+
+TEST_F(LiveSourceTest, AFirstOpenThatFailsIsSaidAndTriedAgainAtThePace) {
+    m_camera->opensToFail = 1;
+    auto source = start();
+    EXPECT_EQ(source->waitForFirstOpen(FakeCamera::kGuard), FirstOpen::Failed);
+    m_camera->push(numberedFrame(6));
+    ASSERT_TRUE(waitForGrab(1));
+    std::lock_guard<std::mutex> lock(m_camera->mutex);
+    ASSERT_EQ(m_camera->opens.size(), 2u);
+    EXPECT_GE(m_camera->opens[1] - m_camera->opens[0], kQuick.reopenInterval);
+}
+
+// A source with frames at once (a file, sync=false) is grabbed about once per
+// take; a camera's queue of a few waiting frames still drains to the newest.
+TEST_F(LiveSourceTest, ASourceWithoutPaceIsGrabbedOncePerTake) {
+    m_camera->endless = numberedFrame(7);
+    auto source = start();
+    ASSERT_TRUE(waitForGrab(1));
+    std::this_thread::sleep_for(50ms);  // unpaced, this is thousands of grabs
+    const int idle = [this] {
+        std::lock_guard<std::mutex> lock(m_camera->mutex);
+        return m_camera->grabsBegun;
+    }();
+    EXPECT_LE(idle, 10) << "grabbed with nobody taking";
+    constexpr int kTakes = 20;
+    for (int i = 0; i < kTakes; ++i) {
+        const auto until = CaptureClock::now() + FakeCamera::kGuard;
+        while (source->take(m_frame) != FrameStatus::New && CaptureClock::now() < until) {
+            std::this_thread::sleep_for(1ms);
+        }
+        EXPECT_EQ(frameNumber(m_frame.image), 7);
+    }
+    std::this_thread::sleep_for(20ms);
+    std::lock_guard<std::mutex> lock(m_camera->mutex);
+    EXPECT_LE(m_camera->grabsBegun, idle + kTakes + 1);
+}
+
+TEST_F(LiveSourceTest, WaitingFramesOfACameraStillDrainToTheNewest) {
+    auto source = start();
+    for (int i = 1; i <= 6; ++i) m_camera->push(numberedFrame(i));  // a queue after a stall
+    ASSERT_TRUE(waitForGrab(7));
+    ASSERT_EQ(source->take(m_frame), FrameStatus::New);
+    EXPECT_EQ(frameNumber(m_frame.image), 6);
+}
+
+// read() hands out pixels the caller keeps: the capture thread grabs into the
+// buffers that go back to it, never into one the caller holds.
+TEST_F(LiveSourceTest, AReadFrameStaysWholeAcrossLaterFrames) {
+    auto source = start();
+    cv::Mat held;
+    m_camera->push(numberedFrame(1));
+    ASSERT_TRUE(waitForGrab(2));
+    ASSERT_TRUE(source->read(held));
+    // Frames handed over this quickly look unpaced: the next grab waits for
+    // the read, so the reads wait for the frames instead.
+    auto readNext = [&source](cv::Mat& frame) {
+        const auto until = CaptureClock::now() + FakeCamera::kGuard;
+        while (!source->read(frame) && CaptureClock::now() < until) {
+            std::this_thread::sleep_for(1ms);
+        }
+        return !frame.empty();
+    };
+    for (int i = 2; i <= 12; ++i) {
+        m_camera->push(numberedFrame(i));
+        cv::Mat later;
+        ASSERT_TRUE(readNext(later));
+        EXPECT_EQ(frameNumber(later), i);
+    }
+    EXPECT_EQ(cv::norm(held, numberedFrame(1), cv::NORM_INF), 0.0) << "the held frame changed";
 }
 
 }  // namespace

@@ -21,17 +21,23 @@ TEST(NewestFrameSlot, EmptyUntilTheFirstFrame) {
 
 TEST(NewestFrameSlot, KeepsTheNewestWithItsArrivalAndHandsItOverOnce) {
     NewestFrameSlot slot;
+    EXPECT_FALSE(slot.holdsUntaken());
     for (int i = 1; i <= 3; ++i) {
         cv::Mat grabbed = numberedFrame(i);
         slot.publish(grabbed, kT0 + std::chrono::milliseconds(10 * i));
+        EXPECT_TRUE(slot.holdsUntaken());
     }
     CapturedFrame frame;
     ASSERT_TRUE(slot.takeNewer(frame));
+    EXPECT_FALSE(slot.holdsUntaken());
     EXPECT_EQ(frameNumber(frame.image), 3);
     EXPECT_EQ(frame.sequence, 3u);
     EXPECT_EQ(frame.arrival, kT0 + std::chrono::milliseconds(30));
     EXPECT_FALSE(slot.takeNewer(frame));
     EXPECT_EQ(frameNumber(frame.image), 3);
+    cv::Mat grabbed = numberedFrame(4);
+    slot.publish(grabbed, kT0 + std::chrono::milliseconds(40));
+    EXPECT_TRUE(slot.holdsUntaken());
 }
 
 // Three buffers go round (the grabber's, the slot's, the viewer's): once

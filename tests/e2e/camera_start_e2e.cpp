@@ -1,0 +1,110 @@
+// The viewer's start with a camera that does not answer: a live pipeline
+// whose valve holds back every frame, so its open never returns (as with a
+// network camera that is offline). The viewer draws all the same, says that
+// capturing could not be initialised, and quits at once. A device index that
+// fails at once keeps the start-up output it always had.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include "tests/support/private_display.h"
+#include "tests/support/process.h"
+#include "tests/support/tracking_sequence.h"
+#include "tests/support/x11_window.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kStartTimeout = 60s;  // software GL on a busy machine
+constexpr auto kExitTimeout = 20s;
+// Quitting must take under a second; the margin covers starting xdotool on a
+// loaded machine, so a failure means the viewer really waited.
+constexpr auto kQuitRequirement = 1000ms;
+constexpr auto kQuitMargin = 500ms;
+constexpr std::size_t kDrawnFrames = 20;
+const char* const kTitle = "OpenGL - Anaglyph";
+const char* const kNoCamera = "Could not initialize capturing...\n";
+const char* const kUsage =
+    "Usage\n"
+    "Right mouse button opens context menu for some settings.\n"
+    "Key 'q' quits application\n";
+const char* const kSilentPipeline =
+    "videotestsrc is-live=true ! video/x-raw,width=320,height=240,framerate=30/1 ! videoconvert ! "
+    "video/x-raw,format=BGR ! valve drop=true ! appsink max-buffers=1 drop=true";
+// No machine has this many cameras: the open fails at once, nothing is touched.
+const char* const kMissingDevice = "9999";
+// Unbuffered or line-buffered, so the output can be read as it is written.
+const char* const kStdbuf = "/usr/bin/stdbuf";
+
+ChildProcess::Env captureEnv(const std::string& location) {
+    return {{"ANAGLYPH_CAPTURE", location},
+            {"ANAGLYPH_STATS", ""},
+            {"ANAGLYPH_CAPTURE_LOOP", ""},
+            {"ANAGLYPH_RECORD", ""}};
+}
+
+bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(50ms);
+    }
+    return done();
+}
+
+class CameraStartE2E : public testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(m_display.ok()) << "Xvfb did not start"; }
+    PrivateDisplay m_display;
+};
+
+TEST_F(CameraStartE2E, ACameraThatNeverAnswersLeavesTheViewerDrawingAndQuitting) {
+    ChildProcess viewer(kStdbuf, {"-oL", ANAGLYPH_BINARY}, captureEnv(kSilentPipeline));
+    const auto window = waitForWindow(kTitle, kStartTimeout);
+    ASSERT_TRUE(window) << viewer.stderrText();
+    // Every drawn frame prints its offset pair: the viewer draws while the
+    // open waits, and says so once the camera stays silent.
+    ASSERT_TRUE(
+        waitFor([&] { return parseOffsetPairs(viewer.stdoutText()).size() >= kDrawnFrames; },
+                kStartTimeout))
+        << "no frames drawn; stderr:\n"
+        << viewer.stderrText();
+    ASSERT_TRUE(waitFor([&] { return viewer.stderrText() == kNoCamera; }, kStartTimeout))
+        << viewer.stderrText();
+    const std::size_t drawnBefore = parseOffsetPairs(viewer.stdoutText()).size();
+    std::this_thread::sleep_for(500ms);
+    EXPECT_GT(parseOffsetPairs(viewer.stdoutText()).size(), drawnBefore) << "drawing stopped";
+
+    const auto begin = std::chrono::steady_clock::now();
+    ASSERT_TRUE(sendKey(*window, "q"));
+    ASSERT_TRUE(viewer.waitExit(kExitTimeout)) << "'q' did not end the viewer";
+    const auto took = std::chrono::steady_clock::now() - begin;
+    std::cout << "'q' while the open hangs: "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms\n";
+    EXPECT_EQ(viewer.exitStatus(), 0);
+    EXPECT_LT(took, kQuitRequirement + kQuitMargin);
+    EXPECT_EQ(viewer.stdoutText().rfind(kUsage, 0), 0u) << "the output was not flushed whole";
+    EXPECT_EQ(viewer.stderrText(), kNoCamera) << "one line, no 'no capture in nextframe'";
+}
+
+TEST_F(CameraStartE2E, ADeviceThatFailsAtOnceKeepsTheStartUpOutput) {
+    ChildProcess viewer(kStdbuf, {"-o0", ANAGLYPH_BINARY}, captureEnv(kMissingDevice),
+                        ChildProcess::Output::Merged);
+    const auto window = waitForWindow(kTitle, kStartTimeout);
+    ASSERT_TRUE(window) << viewer.stdoutText();
+    const std::string start = std::string(kNoCamera) + kUsage;
+    ASSERT_TRUE(waitFor(
+        [&] { return viewer.stdoutText().find("no capture in nextframe") != std::string::npos; },
+        kStartTimeout))
+        << viewer.stdoutText().substr(0, 400);
+    EXPECT_EQ(viewer.stdoutText().rfind(start, 0), 0u) << viewer.stdoutText().substr(0, 400);
+    ASSERT_TRUE(sendKey(*window, "q"));
+    ASSERT_TRUE(viewer.waitExit(kExitTimeout));
+    EXPECT_EQ(viewer.exitStatus(), 0);
+}
+
+}  // namespace
