@@ -1,0 +1,116 @@
+#include "realcamera/lens_candidates.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "realcamera/plain_search.h"
+
+namespace lens {
+
+namespace {
+
+bool centreInside(const Square& a, const Square& b) {
+    // Twice the centre, so odd sides stay exact.
+    const int cx = 2 * a.x + a.side, cy = 2 * a.y + a.side;
+    return cx >= 2 * b.x && cx < 2 * (b.x + b.side) && cy >= 2 * b.y && cy < 2 * (b.y + b.side);
+}
+
+// The coarse grid inside area: sides as the search tries them, corners on
+// the search's own grid of each side.
+template <typename Visit>
+void forEachCoarseSquare(int width, int height, const cv::Rect& area, Visit visit) {
+    const int right = std::min(area.x + area.width, width - 1);  // squares end before it
+    const int bottom = std::min(area.y + area.height, height - 1);
+    const int left = std::max(area.x, 0), top = std::max(area.y, 0);
+    for (int s = kSmallestCoarseSide; s <= width / 3; s += kCoarseSideStep) {
+        const int step = s / 3;
+        const int x0 = (left + step - 1) / step * step;
+        for (int y = (top + step - 1) / step * step; y + s <= bottom; y += step) {
+            visit(x0, y, s, right);
+        }
+    }
+}
+
+// Best first, ties in scan order; then one square per blob, refined.
+template <typename Refine>
+void selectCandidates(const std::vector<Candidate>& coarse, std::vector<int>& order, int maxCount,
+                      Refine refine, std::vector<Candidate>& found) {
+    found.clear();
+    order.resize(coarse.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        return coarse[a].score != coarse[b].score ? coarse[a].score > coarse[b].score : a < b;
+    });
+    std::vector<Candidate> taken;
+    taken.reserve(static_cast<size_t>(maxCount));
+    for (const int i : order) {
+        if (static_cast<int>(taken.size()) >= maxCount) break;
+        const Square& square = coarse[i].square;
+        const bool apart = std::none_of(taken.begin(), taken.end(), [&](const Candidate& c) {
+            return sameBlob(square, c.square);
+        });
+        if (apart) taken.push_back(coarse[i]);
+    }
+    for (Candidate candidate : taken) {
+        refine(candidate);
+        const bool apart = std::none_of(found.begin(), found.end(), [&](const Candidate& c) {
+            return sameBlob(candidate.square, c.square);
+        });
+        if (apart) found.push_back(candidate);
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
+}
+
+}  // namespace
+
+bool sameBlob(const Square& a, const Square& b) { return centreInside(a, b) || centreInside(b, a); }
+
+const std::vector<Candidate>& CandidateSearch::find(const IntegralView& view, const cv::Rect& area,
+                                                    int maxCount, Kernels kernels) {
+    m_coarse.clear();
+    m_found.clear();
+    if (view.width / 3 < kSmallestCoarseSide) return m_found;
+    forEachCoarseSquare(view.width, view.height, area, [&](int x0, int y, int s, int right) {
+        const int* top = view.row(y);
+        const int* bottom = view.row(y + s);
+        // Scores are not negative: a band that sums to 0 holds no candidate.
+        const auto band = static_cast<uint32_t>(bottom[right]) -
+                          static_cast<uint32_t>(bottom[x0]) - static_cast<uint32_t>(top[right]) +
+                          static_cast<uint32_t>(top[x0]);
+        if (x0 + s > right || band == 0) return;
+        const int step = s / 3;
+        for (int x = x0; x + s <= right; x += step) {
+            const uint32_t sum = static_cast<uint32_t>(bottom[x + s]) -
+                                 static_cast<uint32_t>(bottom[x]) -
+                                 static_cast<uint32_t>(top[x + s]) + static_cast<uint32_t>(top[x]);
+            if (sum > 0) m_coarse.push_back({{x, y, s}, static_cast<int64_t>(sum) * 1000 / s});
+        }
+    });
+    selectCandidates(
+        m_coarse, m_order, maxCount,
+        [&](Candidate& c) { refineSquare(view, 0, c.square, c.score, kernels); }, m_found);
+    return m_found;
+}
+
+std::vector<Candidate> findCandidatesReference(const cv::Mat& score, const cv::Rect& area,
+                                               int maxCount) {
+    std::vector<Candidate> coarse, found;
+    if (score.empty() || score.type() != CV_8UC1 || score.cols / 3 < kSmallestCoarseSide) {
+        return found;
+    }
+    const PlainIntegral sums = plainIntegral(score);
+    forEachCoarseSquare(score.cols, score.rows, area, [&](int x0, int y, int s, int right) {
+        for (int x = x0; x + s <= right; x += s / 3) {
+            const int64_t value = sums.score(x, y, s);
+            if (sums.sum(x, y, s) > 0) coarse.push_back({{x, y, s}, value});
+        }
+    });
+    std::vector<int> order;
+    selectCandidates(
+        coarse, order, maxCount, [&](Candidate& c) { plainRefine(sums, 0, c.square, c.score); },
+        found);
+    return found;
+}
+
+}  // namespace lens
