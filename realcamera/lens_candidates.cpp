@@ -9,6 +9,10 @@ namespace lens {
 
 namespace {
 
+// A few refinements that land on a blob taken already are normal (fringes
+// of a large blob); past this many per candidate the rest would do the same.
+constexpr int kRefinementsPerCandidate = 3;
+
 bool centreInside(const Square& a, const Square& b) {
     // Twice the centre, so odd sides stay exact.
     const int cx = 2 * a.x + a.side, cy = 2 * a.y + a.side;
@@ -31,32 +35,47 @@ void forEachCoarseSquare(int width, int height, const cv::Rect& area, Visit visi
     }
 }
 
-// Best first, ties in scan order; then one square per blob, refined.
+// Best first, ties in scan order; each refined before the next is looked
+// at, so that squares on the blob it settled on are passed over.
 template <typename Refine>
-void selectCandidates(const std::vector<Candidate>& coarse, std::vector<int>& order, int maxCount,
-                      Refine refine, std::vector<Candidate>& found) {
+void selectCandidates(const std::vector<Candidate>& coarse, std::vector<int>& order,
+                      std::vector<Square>& scratch, int maxCount, Refine refine,
+                      std::vector<Candidate>& found) {
     found.clear();
     order.resize(coarse.size());
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&](int a, int b) {
         return coarse[a].score != coarse[b].score ? coarse[a].score > coarse[b].score : a < b;
     });
-    std::vector<Candidate> taken;
-    taken.reserve(static_cast<size_t>(maxCount));
+    // Squares that refined onto a blob taken already cover their neighbours
+    // too; and the refinements per search are bounded.
+    std::vector<Square>& spent = scratch;
+    spent.clear();
+    int refinements = 0;
     for (const int i : order) {
-        if (static_cast<int>(taken.size()) >= maxCount) break;
+        if (static_cast<int>(found.size()) >= maxCount ||
+            refinements >= kRefinementsPerCandidate * maxCount)
+            break;
         const Square& square = coarse[i].square;
-        const bool apart = std::none_of(taken.begin(), taken.end(), [&](const Candidate& c) {
-            return sameBlob(square, c.square);
-        });
-        if (apart) taken.push_back(coarse[i]);
-    }
-    for (Candidate candidate : taken) {
+        const auto covers = [&](const Square& other) {
+            return centreInside(square, other) || centreInside(other, square);
+        };
+        if (std::any_of(found.begin(), found.end(),
+                        [&](const Candidate& c) { return covers(c.square); }) ||
+            std::any_of(spent.begin(), spent.end(), covers)) {
+            continue;
+        }
+        Candidate candidate = coarse[i];
         refine(candidate);
+        ++refinements;
         const bool apart = std::none_of(found.begin(), found.end(), [&](const Candidate& c) {
             return sameBlob(candidate.square, c.square);
         });
-        if (apart) found.push_back(candidate);
+        if (apart) {
+            found.push_back(candidate);
+        } else {
+            spent.push_back(square);
+        }
     }
     std::stable_sort(found.begin(), found.end(),
                      [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
@@ -64,7 +83,7 @@ void selectCandidates(const std::vector<Candidate>& coarse, std::vector<int>& or
 
 }  // namespace
 
-bool sameBlob(const Square& a, const Square& b) { return centreInside(a, b) || centreInside(b, a); }
+bool sameBlob(const Square& a, const Square& b) { return centreInside(a, b) && centreInside(b, a); }
 
 const std::vector<Candidate>& CandidateSearch::find(const IntegralView& view, const cv::Rect& area,
                                                     int maxCount, Kernels kernels) {
@@ -75,9 +94,8 @@ const std::vector<Candidate>& CandidateSearch::find(const IntegralView& view, co
         const int* top = view.row(y);
         const int* bottom = view.row(y + s);
         // Scores are not negative: a band that sums to 0 holds no candidate.
-        const auto band = static_cast<uint32_t>(bottom[right]) -
-                          static_cast<uint32_t>(bottom[x0]) - static_cast<uint32_t>(top[right]) +
-                          static_cast<uint32_t>(top[x0]);
+        const auto band = static_cast<uint32_t>(bottom[right]) - static_cast<uint32_t>(bottom[x0]) -
+                          static_cast<uint32_t>(top[right]) + static_cast<uint32_t>(top[x0]);
         if (x0 + s > right || band == 0) return;
         const int step = s / 3;
         for (int x = x0; x + s <= right; x += step) {
@@ -88,7 +106,7 @@ const std::vector<Candidate>& CandidateSearch::find(const IntegralView& view, co
         }
     });
     selectCandidates(
-        m_coarse, m_order, maxCount,
+        m_coarse, m_order, m_spent, maxCount,
         [&](Candidate& c) { refineSquare(view, 0, c.square, c.score, kernels); }, m_found);
     return m_found;
 }
@@ -107,9 +125,10 @@ std::vector<Candidate> findCandidatesReference(const cv::Mat& score, const cv::R
         }
     });
     std::vector<int> order;
+    std::vector<Square> spent;
     selectCandidates(
-        coarse, order, maxCount, [&](Candidate& c) { plainRefine(sums, 0, c.square, c.score); },
-        found);
+        coarse, order, spent, maxCount,
+        [&](Candidate& c) { plainRefine(sums, 0, c.square, c.score); }, found);
     return found;
 }
 

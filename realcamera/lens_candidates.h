@@ -24,9 +24,11 @@ constexpr int kCandidatesPerLens = 8;
 
 // Up to maxCount candidates among the coarse squares that lie wholly inside
 // area (the coarse grid of the whole frame, so a window sees the squares the
-// whole frame has there), best first. A coarse square is left out when its
-// centre lies in a stronger one taken before, or the other way round; after
-// the refinement, so is one that refined onto a blob taken before.
+// whole frame has there), best first. Each is refined before the next is
+// chosen, and a coarse square is passed over when its centre lies in a
+// candidate taken before, or that candidate's centre in it: it would refine
+// onto the same blob. A large square over a lens and a mug below it refines
+// onto the mug and leaves the lens's own squares free.
 class CandidateSearch {
   public:
     const std::vector<Candidate>& find(const IntegralView& view, const cv::Rect& area,
@@ -36,13 +38,14 @@ class CandidateSearch {
   private:
     std::vector<Candidate> m_coarse, m_found;
     std::vector<int> m_order;
+    std::vector<Square> m_spent;
 };
 
 // The same in plain loops over score (CV_8UC1); CandidateSearch must agree.
 std::vector<Candidate> findCandidatesReference(const cv::Mat& score, const cv::Rect& area,
                                                int maxCount = kCandidatesPerLens);
 
-// Whether either square's centre lies inside the other: the same blob.
+// Whether each square's centre lies inside the other: the same blob.
 bool sameBlob(const Square& a, const Square& b);
 
 }  // namespace lens

@@ -30,7 +30,7 @@ const cv::Scalar kLensRed(40, 35, 205);
 const cv::Scalar kLensCyan(215, 200, 40);
 const cv::Scalar kClothRed(35, 25, 215);
 const cv::Scalar kClothCyan(220, 205, 35);
-const cv::Scalar kSkin(125, 155, 205);
+const cv::Scalar kSkin(120, 160, 205);
 const cv::Scalar kLips(75, 55, 185);
 
 // Walls, a floor and some muted furniture: low saturation, like most rooms.
@@ -49,7 +49,7 @@ void drawRoom(cv::Mat& image, Rng& rng) {
 
 void drawFace(cv::Mat& image, Rng& rng, cv::Point centre, int lensSide, bool lips) {
     const cv::Size axes(lensSide * 2 + 8, lensSide * 5 / 2 + 10);
-    cv::ellipse(image, centre, axes, 0, 0, 360, jitter(rng, kSkin, 12), cv::FILLED);
+    cv::ellipse(image, centre, axes, 0, 0, 360, jitter(rng, kSkin, 8), cv::FILLED);
     cv::ellipse(image, centre - cv::Point(0, axes.height * 4 / 5), cv::Size(axes.width, axes.height / 3),
                 0, 180, 360, jitter(rng, cv::Scalar(40, 50, 60), 15), cv::FILLED);  // hair
     if (lips) {
