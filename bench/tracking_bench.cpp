@@ -17,9 +17,9 @@ constexpr int kScenesPerKind = 20;
 constexpr int kFramesPerTake = 20;
 
 struct Tally {
-    int found = 0;     // both lenses on the glasses
+    int found = 0;  // both lenses on the glasses
     int frames = 0;
-    int offLens = 0;   // a lens box written this frame that is not on its lens
+    int offLens = 0;  // a lens box written this frame that is not on its lens
     double seconds = 0;
 };
 
@@ -28,11 +28,13 @@ void judge(RealCamera& camera, const scenes::Scene& scene, Tally& tally) {
     const auto start = std::chrono::steady_clock::now();
     camera.processFrame(scene.image);
     camera.trackGlasses(b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11]);
-    tally.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    tally.seconds +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const int w = scene.image.cols, h = scene.image.rows;
     auto on = [&](const cv::Rect& lens, const float* box) {
         return scenes::onLens(lens, static_cast<int>(box[0] * w + 0.5f),
-                              static_cast<int>(box[1] * h + 0.5f), static_cast<int>(box[2] * w + 0.5f));
+                              static_cast<int>(box[1] * h + 0.5f),
+                              static_cast<int>(box[2] * w + 0.5f));
     };
     const bool cyanOn = camera.m_cyanFound && on(scene.cyan, b + 4);
     const bool redOn = camera.m_redFound && on(scene.red, b + 8);
@@ -50,9 +52,10 @@ void quietTracker(RealCamera& camera, TrackerKind kind, std::ostream& quiet) {
 
 int main() {
     std::ostringstream quiet;
-    std::printf("Both lenses found on the glasses, %d scenes of each kind (320 x 240, lenses\n"
-                "30-45 px); takes: %d scenes x %d frames of a moving head.\n\n",
-                kScenesPerKind, kScenesPerKind, kFramesPerTake);
+    std::printf(
+        "Both lenses found on the glasses, %d scenes of each kind (320 x 240, lenses\n"
+        "30-45 px); takes: %d scenes x %d frames of a moving head.\n\n",
+        kScenesPerKind, kScenesPerKind, kFramesPerTake);
     std::printf("| %-38s | %9s | %9s | %12s | %12s |\n", "scene", "classic", "glasses",
                 "classic take", "glasses take");
     std::printf("|%s|%s|%s|%s|%s|\n", std::string(40, '-').c_str(), std::string(11, '-').c_str(),
@@ -70,7 +73,8 @@ int main() {
                 quietTracker(take, tracker, quiet);
                 judge(camera, scene, tally[t]);
                 for (int f = 0; f < kFramesPerTake; ++f) {
-                    judge(take, scenes::makeScene(kind, static_cast<unsigned>(seed), f), tally[2 + t]);
+                    judge(take, scenes::makeScene(kind, static_cast<unsigned>(seed), f),
+                          tally[2 + t]);
                 }
             }
         }
@@ -85,11 +89,12 @@ int main() {
         std::printf("| %-38s | %9s | %9s | %12s | %12s |\n", scenes::kindName(kind), cells[0],
                     cells[1], cells[2], cells[3]);
     }
-    std::printf("\nFrames with a lens box off its lens while the pair was in view:\n"
-                "  classic %d of %d, glasses %d of %d (scenes); classic %d of %d, glasses %d of %d "
-                "(takes)\n",
-                total[0].offLens, total[0].frames, total[1].offLens, total[1].frames,
-                total[2].offLens, total[2].frames, total[3].offLens, total[3].frames);
+    std::printf(
+        "\nFrames with a lens box off its lens while the pair was in view:\n"
+        "  classic %d of %d, glasses %d of %d (scenes); classic %d of %d, glasses %d of %d "
+        "(takes)\n",
+        total[0].offLens, total[0].frames, total[1].offLens, total[1].frames, total[2].offLens,
+        total[2].frames, total[3].offLens, total[3].frames);
     std::printf("Mean poll on the takes: classic %.1f us, glasses %.1f us (ratio %.2f)\n",
                 1e6 * total[2].seconds / total[2].frames, 1e6 * total[3].seconds / total[3].frames,
                 total[3].seconds / total[2].seconds);

@@ -39,8 +39,7 @@ void GlassesTracker::reset() {
     m_lastWindow = false;
 }
 
-std::optional<LensPair> GlassesTracker::searchPair(const LensScores& scores,
-                                                   const cv::Rect& area) {
+std::optional<LensPair> GlassesTracker::searchPair(const LensScores& scores, const cv::Rect& area) {
     if (scores.plain) {
         m_cyan = findCandidatesReference(*scores.cyanScore, area);
         m_red = findCandidatesReference(*scores.redScore, area);

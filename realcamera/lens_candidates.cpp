@@ -12,6 +12,9 @@ namespace {
 // A few refinements that land on a blob taken already are normal (fringes
 // of a large blob); past this many per candidate the rest would do the same.
 constexpr int kRefinementsPerCandidate = 3;
+// Mean score, over the mean score of a candidate it lies in, at which a
+// square still counts as a blob of its own.
+constexpr int64_t kDenserBlob = 2;
 
 bool centreInside(const Square& a, const Square& b) {
     // Twice the centre, so odd sides stay exact.
@@ -39,7 +42,7 @@ void forEachCoarseSquare(int width, int height, const cv::Rect& area, Visit visi
 // at, so that squares on the blob it settled on are passed over.
 template <typename Refine>
 void selectCandidates(const std::vector<Candidate>& coarse, std::vector<int>& order,
-                      std::vector<Square>& scratch, int maxCount, Refine refine,
+                      std::vector<Candidate>& scratch, int maxCount, Refine refine,
                       std::vector<Candidate>& found) {
     found.clear();
     order.resize(coarse.size());
@@ -49,7 +52,7 @@ void selectCandidates(const std::vector<Candidate>& coarse, std::vector<int>& or
     });
     // Squares that refined onto a blob taken already cover their neighbours
     // too; and the refinements per search are bounded.
-    std::vector<Square>& spent = scratch;
+    std::vector<Candidate>& spent = scratch;
     spent.clear();
     int refinements = 0;
     for (const int i : order) {
@@ -57,11 +60,15 @@ void selectCandidates(const std::vector<Candidate>& coarse, std::vector<int>& or
             refinements >= kRefinementsPerCandidate * maxCount)
             break;
         const Square& square = coarse[i].square;
-        const auto covers = [&](const Square& other) {
-            return centreInside(square, other) || centreInside(other, square);
+        // A much denser square inside a weak large one (a lens inside a square
+        // over the face around it) is a blob of its own.
+        const auto covers = [&](const Candidate& other) {
+            const bool denser =
+                coarse[i].score * other.square.side > kDenserBlob * other.score * square.side;
+            return !denser &&
+                   (centreInside(square, other.square) || centreInside(other.square, square));
         };
-        if (std::any_of(found.begin(), found.end(),
-                        [&](const Candidate& c) { return covers(c.square); }) ||
+        if (std::any_of(found.begin(), found.end(), covers) ||
             std::any_of(spent.begin(), spent.end(), covers)) {
             continue;
         }
@@ -74,7 +81,7 @@ void selectCandidates(const std::vector<Candidate>& coarse, std::vector<int>& or
         if (apart) {
             found.push_back(candidate);
         } else {
-            spent.push_back(square);
+            spent.push_back(coarse[i]);
         }
     }
     std::stable_sort(found.begin(), found.end(),
@@ -125,7 +132,7 @@ std::vector<Candidate> findCandidatesReference(const cv::Mat& score, const cv::R
         }
     });
     std::vector<int> order;
-    std::vector<Square> spent;
+    std::vector<Candidate> spent;
     selectCandidates(
         coarse, order, spent, maxCount,
         [&](Candidate& c) { plainRefine(sums, 0, c.square, c.score); }, found);

@@ -27,8 +27,9 @@ constexpr int kCandidatesPerLens = 8;
 // whole frame has there), best first. Each is refined before the next is
 // chosen, and a coarse square is passed over when its centre lies in a
 // candidate taken before, or that candidate's centre in it: it would refine
-// onto the same blob. A large square over a lens and a mug below it refines
-// onto the mug and leaves the lens's own squares free.
+// onto the same blob, unless it is more than twice as dense (a lens inside a
+// large square over the face around it). A large square over a lens and a
+// mug below it refines onto the mug and leaves the lens's squares free.
 class CandidateSearch {
   public:
     const std::vector<Candidate>& find(const IntegralView& view, const cv::Rect& area,
@@ -38,7 +39,7 @@ class CandidateSearch {
   private:
     std::vector<Candidate> m_coarse, m_found;
     std::vector<int> m_order;
-    std::vector<Square> m_spent;
+    std::vector<Candidate> m_spent;
 };
 
 // The same in plain loops over score (CV_8UC1); CandidateSearch must agree.

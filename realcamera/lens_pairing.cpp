@@ -22,7 +22,13 @@ bool withinReach(const LensPair& pair, const LensPair& last, int frameWidth) {
            centreDistance(pair.red.square, last.red.square) <= reach;
 }
 
-int64_t combined(const LensPair& pair) { return pair.cyan.score + pair.red.score; }
+// The mean scores of both squares added (the per-side measure over the side
+// once more): a large square that takes in a lens and the skin around it
+// ranks below the lens itself, however well it scores by the side.
+double combined(const LensPair& pair) {
+    return static_cast<double>(pair.cyan.score) / pair.cyan.square.side +
+           static_cast<double>(pair.red.score) / pair.red.square.side;
+}
 
 }  // namespace
 
@@ -64,7 +70,7 @@ std::optional<LensPair> choosePair(const std::vector<Candidate>& cyan,
         if (combined(pair) > combined(*best)) best = &pair;
     }
     if (!last) return *best;
-    const int64_t enough = static_cast<int64_t>(kContinuityShare * combined(*best));
+    const double enough = kContinuityShare * combined(*best);
     const LensPair* nearest = best;
     for (const LensPair& pair : allowed) {
         if (combined(pair) >= enough && pairMove(pair, *last) < pairMove(*nearest, *last)) {

@@ -16,19 +16,20 @@ struct LensPair {
 
 // Measured on the scene set (tracking_bench): the widest limits at which no
 // distractor pair passed, with room for tilted and turned heads.
-constexpr double kMaxSizeRatio = 1.6;    // larger side over smaller side
-constexpr double kMaxHeightGap = 0.6;    // centre heights apart, in mean lens sides
-constexpr double kMinCentreGap = 1.2;    // centre to centre, in mean lens sides
-constexpr double kMaxCentreGap = 4.0;    // the same, upper end
-constexpr double kMaxJumpShare = 0.5;    // of the frame width: no lens moves farther between polls
-constexpr double kContinuityShare = 0.5; // a nearer pair wins if it scores at least this share
+constexpr double kMaxSizeRatio = 1.6;     // larger side over smaller side
+constexpr double kMaxHeightGap = 0.6;     // centre heights apart, in mean lens sides
+constexpr double kMinCentreGap = 1.2;     // centre to centre, in mean lens sides
+constexpr double kMaxCentreGap = 4.0;     // the same, upper end
+constexpr double kMaxJumpShare = 0.5;     // of the frame width: no lens moves farther between polls
+constexpr double kContinuityShare = 0.8;  // a nearer pair wins if it scores at least this share
 
 // Whether the two squares can be the lenses of one pair of glasses: the red
 // lens on the image's right of the cyan one (the webcam faces the viewer),
 // sizes, heights and the gap within the limits above.
 bool pairAllowed(const Square& cyan, const Square& red);
 
-// The allowed pair with the best combined score; with a last pair held, the
+// The allowed pair with the best combined score (both squares' mean scores
+// added); with a last pair held, the
 // pair nearest to it among the pairs within a lens's reach that score at
 // least kContinuityShare of the best of them. None when no pair is allowed.
 std::optional<LensPair> choosePair(const std::vector<Candidate>& cyan,

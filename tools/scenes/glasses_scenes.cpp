@@ -1,6 +1,7 @@
 #include "tools/scenes/glasses_scenes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <opencv2/imgproc.hpp>
 #include <random>
@@ -11,7 +12,8 @@ namespace {
 
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
-constexpr int kGrain = 10;  // pixel noise of a cheap webcam, per channel
+constexpr int kGrain = 10;          // pixel noise of a cheap webcam, per channel
+constexpr double kSwayRate = 0.25;  // radians a frame of the head's sway
 
 using Rng = std::mt19937;
 
@@ -50,12 +52,13 @@ void drawRoom(cv::Mat& image, Rng& rng) {
 void drawFace(cv::Mat& image, Rng& rng, cv::Point centre, int lensSide, bool lips) {
     const cv::Size axes(lensSide * 2 + 8, lensSide * 5 / 2 + 10);
     cv::ellipse(image, centre, axes, 0, 0, 360, jitter(rng, kSkin, 8), cv::FILLED);
-    cv::ellipse(image, centre - cv::Point(0, axes.height * 4 / 5), cv::Size(axes.width, axes.height / 3),
-                0, 180, 360, jitter(rng, cv::Scalar(40, 50, 60), 15), cv::FILLED);  // hair
+    cv::ellipse(image, centre - cv::Point(0, axes.height * 4 / 5),
+                cv::Size(axes.width, axes.height / 3), 0, 180, 360,
+                jitter(rng, cv::Scalar(40, 50, 60), 15), cv::FILLED);  // hair
     if (lips) {
         cv::ellipse(image, centre + cv::Point(0, lensSide * 3 / 2),
-                    cv::Size(lensSide / 2 + 4, lensSide / 5 + 2), 0, 0, 360,
-                    jitter(rng, kLips, 10), cv::FILLED);
+                    cv::Size(lensSide / 2 + 4, lensSide / 5 + 2), 0, 0, 360, jitter(rng, kLips, 10),
+                    cv::FILLED);
     }
 }
 
@@ -63,9 +66,10 @@ void drawFace(cv::Mat& image, Rng& rng, cv::Point centre, int lensSide, bool lip
 struct Head {
     cv::Point centre;
     int cyanSide = 0, redSide = 0;
-    int gap = 0;   // lens centre to lens centre, pixels
-    int tilt = 0;  // red centre below the cyan one, pixels
-    cv::Point2d velocity;
+    int gap = 0;        // lens centre to lens centre, pixels
+    int tilt = 0;       // red centre below the cyan one, pixels
+    cv::Point2d swing;  // pixels either way the head sways over a take
+    double phase = 0;
 };
 
 Head makeHead(Rng& rng, Kind kind) {
@@ -82,7 +86,8 @@ Head makeHead(Rng& rng, Kind kind) {
     const double mean = (head.cyanSide + head.redSide) / 2.0;
     head.gap = static_cast<int>(mean * uniformReal(rng, 1.4, 2.2));
     head.tilt = static_cast<int>(mean * uniformReal(rng, -0.3, 0.3));
-    head.velocity = {uniformReal(rng, -4, 4), uniformReal(rng, -2, 2)};
+    head.swing = {uniformReal(rng, 8, 20), uniformReal(rng, 4, 10)};
+    head.phase = uniformReal(rng, 0, 6.28);
     return head;
 }
 
@@ -97,10 +102,14 @@ void drawGlasses(cv::Mat& image, Rng& rng, const Head& head, Scene& scene) {
     const cv::Scalar card = jitter(rng, cv::Scalar(30, 30, 30), 10);
     const int rim = 4;
     cv::rectangle(image, scene.cyan | scene.red, card, rim * 2);
-    cv::rectangle(image, cv::Rect(scene.cyan.x - rim, scene.cyan.y - rim, scene.cyan.width + 2 * rim,
-                                  scene.cyan.height + 2 * rim), card, cv::FILLED);
-    cv::rectangle(image, cv::Rect(scene.red.x - rim, scene.red.y - rim, scene.red.width + 2 * rim,
-                                  scene.red.height + 2 * rim), card, cv::FILLED);
+    cv::rectangle(image,
+                  cv::Rect(scene.cyan.x - rim, scene.cyan.y - rim, scene.cyan.width + 2 * rim,
+                           scene.cyan.height + 2 * rim),
+                  card, cv::FILLED);
+    cv::rectangle(image,
+                  cv::Rect(scene.red.x - rim, scene.red.y - rim, scene.red.width + 2 * rim,
+                           scene.red.height + 2 * rim),
+                  card, cv::FILLED);
     cv::rectangle(image, scene.cyan, jitter(rng, kLensCyan, 15), cv::FILLED);
     cv::rectangle(image, scene.red, jitter(rng, kLensRed, 15), cv::FILLED);
 }
@@ -149,8 +158,10 @@ void drawInFront(cv::Mat& image, Rng& rng, Kind kind, const Head& head) {
             break;
         case Kind::RedMug: {
             const int w = uniform(rng, 40, 60), h = uniform(rng, 50, 70);
-            const cv::Rect mug(uniform(rng, 0, kWidth - w - 12), uniform(rng, 125, kHeight - h),
-                               w, h);
+            // Below the glasses wherever the head sways.
+            const int highest = std::max(125, head.centre.y + 50);
+            const cv::Rect mug(uniform(rng, 0, kWidth - w - 12),
+                               uniform(rng, std::min(highest, kHeight - h), kHeight - h), w, h);
             const cv::Scalar colour = jitter(rng, kClothRed, 15);
             cv::rectangle(image, mug, colour, cv::FILLED);
             cv::ellipse(image, cv::Point(mug.x + w, mug.y + h / 2), cv::Size(10, h / 4), 0, 0, 360,
@@ -187,26 +198,37 @@ void addGrain(cv::Mat& image, uint64_t seed) {
 
 const std::vector<Kind>& allKinds() {
     static const std::vector<Kind> kinds{
-        Kind::PlainRoom, Kind::RedLips,      Kind::RedTop,     Kind::RedMug,
-        Kind::CyanPoster, Kind::CyanTop,     Kind::Skin,       Kind::SecondPerson,
-        Kind::TurnedHead, Kind::DimLight,    Kind::BrightLight,
+        Kind::PlainRoom,  Kind::RedLips,  Kind::RedTop,      Kind::RedMug,
+        Kind::CyanPoster, Kind::CyanTop,  Kind::Skin,        Kind::SecondPerson,
+        Kind::TurnedHead, Kind::DimLight, Kind::BrightLight,
     };
     return kinds;
 }
 
 const char* kindName(Kind kind) {
     switch (kind) {
-        case Kind::PlainRoom: return "plain room";
-        case Kind::RedLips: return "red lips under the glasses";
-        case Kind::RedTop: return "a red top across the bottom";
-        case Kind::RedMug: return "a red mug in the lower half";
-        case Kind::CyanPoster: return "a cyan poster in the upper part";
-        case Kind::CyanTop: return "a cyan top across the bottom";
-        case Kind::Skin: return "bare arm, hand and shoulders";
-        case Kind::SecondPerson: return "a second person, red top, no glasses";
-        case Kind::TurnedHead: return "head turned, one lens small";
-        case Kind::DimLight: return "dim light, red top";
-        case Kind::BrightLight: return "bright light, cyan poster";
+        case Kind::PlainRoom:
+            return "plain room";
+        case Kind::RedLips:
+            return "red lips under the glasses";
+        case Kind::RedTop:
+            return "a red top across the bottom";
+        case Kind::RedMug:
+            return "a red mug in the lower half";
+        case Kind::CyanPoster:
+            return "a cyan poster in the upper part";
+        case Kind::CyanTop:
+            return "a cyan top across the bottom";
+        case Kind::Skin:
+            return "bare arm, hand and shoulders";
+        case Kind::SecondPerson:
+            return "a second person, red top, no glasses";
+        case Kind::TurnedHead:
+            return "head turned, one lens small";
+        case Kind::DimLight:
+            return "dim light, red top";
+        case Kind::BrightLight:
+            return "bright light, cyan poster";
     }
     return "?";
 }
@@ -220,12 +242,17 @@ Scene makeScene(Kind kind, unsigned seed, int frame) {
     Rng behindRng(rng()), frontRng(rng()), viewerRng(rng());
     const unsigned grainSeed = rng();
     drawBehind(scene.image, behindRng, kind, head);
-    head.centre += cv::Point(static_cast<int>(head.velocity.x * frame),
-                             static_cast<int>(head.velocity.y * frame));
+    const Head rest = head;
+    // Sways within a range that keeps both lenses in the picture and clear of
+    // what lies below them, at up to about 5 pixels a frame.
+    head.centre += cv::Point(
+        static_cast<int>(std::lround(head.swing.x * std::sin(kSwayRate * frame + head.phase))),
+        static_cast<int>(
+            std::lround(head.swing.y * std::sin(0.7 * kSwayRate * frame + head.phase))));
     drawFace(scene.image, viewerRng, head.centre, std::max(head.cyanSide, head.redSide),
              kind == Kind::RedLips);
     drawGlasses(scene.image, viewerRng, head, scene);
-    drawInFront(scene.image, frontRng, kind, head);
+    drawInFront(scene.image, frontRng, kind, rest);
     addGrain(scene.image, grainSeed * 1000003ull + static_cast<uint64_t>(frame));
     if (kind == Kind::DimLight) scene.image.convertTo(scene.image, CV_8UC3, 0.45, 0);
     if (kind == Kind::BrightLight) scene.image.convertTo(scene.image, CV_8UC3, 1.3, 25);
