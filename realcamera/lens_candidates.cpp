@@ -15,6 +15,16 @@ constexpr int kRefinementsPerCandidate = 3;
 // Mean score, over the mean score of a candidate it lies in, at which a
 // square still counts as a blob of its own.
 constexpr int64_t kDenserBlob = 2;
+// Coarse squares scoring below the best one over this are not looked at: a
+// lens in dim light still scores a fifth of a bright poster twice its size.
+constexpr int64_t kWeakestShare = 8;
+
+// Whether a quarter of a or more lies in b: a fringe of b's blob.
+bool overlapsMuch(const Square& a, const Square& b) {
+    const int w = std::min(a.x + a.side, b.x + b.side) - std::max(a.x, b.x);
+    const int h = std::min(a.y + a.side, b.y + b.side) - std::max(a.y, b.y);
+    return w > 0 && h > 0 && 4 * w * h >= a.side * a.side;
+}
 
 bool centreInside(const Square& a, const Square& b) {
     // Twice the centre, so odd sides stay exact.
@@ -55,7 +65,9 @@ void selectCandidates(const std::vector<Candidate>& coarse, std::vector<int>& or
     std::vector<Candidate>& spent = scratch;
     spent.clear();
     int refinements = 0;
+    const int64_t weakest = coarse.empty() ? 0 : coarse[order.front()].score / kWeakestShare;
     for (const int i : order) {
+        if (coarse[i].score < weakest) break;
         if (static_cast<int>(found.size()) >= maxCount ||
             refinements >= kRefinementsPerCandidate * maxCount)
             break;
@@ -66,7 +78,8 @@ void selectCandidates(const std::vector<Candidate>& coarse, std::vector<int>& or
             const bool denser =
                 coarse[i].score * other.square.side > kDenserBlob * other.score * square.side;
             return !denser &&
-                   (centreInside(square, other.square) || centreInside(other.square, square));
+                   (centreInside(square, other.square) || centreInside(other.square, square) ||
+                    overlapsMuch(square, other.square));
         };
         if (std::any_of(found.begin(), found.end(), covers) ||
             std::any_of(spent.begin(), spent.end(), covers)) {
