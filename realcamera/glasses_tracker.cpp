@@ -39,13 +39,14 @@ void GlassesTracker::reset() {
     m_lastWindow = false;
 }
 
-std::optional<LensPair> GlassesTracker::searchPair(const LensScores& scores, const cv::Rect& area) {
+std::optional<LensPair> GlassesTracker::searchPair(const LensScores& scores, const cv::Rect& area,
+                                                   int count) {
     if (scores.plain) {
-        m_cyan = findCandidatesReference(*scores.cyanScore, area);
-        m_red = findCandidatesReference(*scores.redScore, area);
+        m_cyan = findCandidatesReference(*scores.cyanScore, area, count);
+        m_red = findCandidatesReference(*scores.redScore, area, count);
     } else {
-        m_cyan = m_cyanSearch.find(scores.cyanSums, area, kCandidatesPerLens, scores.kernels);
-        m_red = m_redSearch.find(scores.redSums, area, kCandidatesPerLens, scores.kernels);
+        m_cyan = m_cyanSearch.find(scores.cyanSums, area, count, scores.kernels);
+        m_red = m_redSearch.find(scores.redSums, area, count, scores.kernels);
     }
     return choosePair(m_cyan, m_red, m_held, scores.cyanSums.width);
 }
@@ -58,14 +59,14 @@ GlassesResult GlassesTracker::track(const LensScores& scores) {
 
     std::optional<LensPair> pair;
     if (m_held && m_windowFrames + 1 < kFullSearchEvery) {
-        pair = searchPair(scores, windowAround(*m_held, width, height));
+        pair = searchPair(scores, windowAround(*m_held, width, height), kWindowCandidates);
         m_lastWindow = pair.has_value();
     }
     if (pair) {
         ++m_windowFrames;
     } else {
         m_windowFrames = 0;
-        pair = searchPair(scores, cv::Rect(0, 0, width, height));
+        pair = searchPair(scores, cv::Rect(0, 0, width, height), kCandidatesPerLens);
     }
     if (pair) {
         m_held = pair;

@@ -38,6 +38,9 @@ constexpr int kFullSearchEvery = 10;
 // The window around the held pair reaches this many lens sides beyond it: a
 // head moves less than a lens side between two polls.
 constexpr double kWindowMargin = 1.5;
+// Candidates per lens in that window: the lens, and the lips or a fringe of
+// skin beside it. Where they do not make a pair, the whole frame is searched.
+constexpr int kWindowCandidates = 3;
 // A lone lens (the other one covered) counts within this many of its sides
 // of where the held pair had it.
 constexpr double kLoneReach = 1.0;
@@ -52,7 +55,7 @@ class GlassesTracker {
     bool lastSearchWasWindow() const { return m_lastWindow; }
 
   private:
-    std::optional<LensPair> searchPair(const LensScores& scores, const cv::Rect& area);
+    std::optional<LensPair> searchPair(const LensScores& scores, const cv::Rect& area, int count);
     void trackLoneLenses(GlassesResult& result);
 
     std::optional<LensPair> m_held;

@@ -1,7 +1,6 @@
 #include "realcamera/lens_candidates.h"
 
 #include <algorithm>
-#include <numeric>
 
 #include "realcamera/plain_search.h"
 
@@ -19,11 +18,11 @@ constexpr int64_t kDenserBlob = 2;
 // lens in dim light still scores a fifth of a bright poster twice its size.
 constexpr int64_t kWeakestShare = 8;
 
-// Whether a quarter of a or more lies in b: a fringe of b's blob.
-bool overlapsMuch(const Square& a, const Square& b) {
-    const int w = std::min(a.x + a.side, b.x + b.side) - std::max(a.x, b.x);
-    const int h = std::min(a.y + a.side, b.y + b.side) - std::max(a.y, b.y);
-    return w > 0 && h > 0 && 4 * w * h >= a.side * a.side;
+// Whether a and b share pixels: a square on the fringe of a candidate's blob
+// would only refine onto that blob again.
+bool overlap(const Square& a, const Square& b) {
+    return std::min(a.x + a.side, b.x + b.side) > std::max(a.x, b.x) &&
+           std::min(a.y + a.side, b.y + b.side) > std::max(a.y, b.y);
 }
 
 bool centreInside(const Square& a, const Square& b) {
@@ -55,8 +54,14 @@ void selectCandidates(const std::vector<Candidate>& coarse, std::vector<int>& or
                       std::vector<Candidate>& scratch, int maxCount, Refine refine,
                       std::vector<Candidate>& found) {
     found.clear();
-    order.resize(coarse.size());
-    std::iota(order.begin(), order.end(), 0);
+    order.clear();
+    int64_t strongest = 0;
+    for (const Candidate& c : coarse) strongest = std::max(strongest, c.score);
+    // Only squares that can become candidates are put in order.
+    const int64_t weakest = strongest / kWeakestShare;
+    for (int i = 0; i < static_cast<int>(coarse.size()); ++i) {
+        if (coarse[i].score >= weakest) order.push_back(i);
+    }
     std::sort(order.begin(), order.end(), [&](int a, int b) {
         return coarse[a].score != coarse[b].score ? coarse[a].score > coarse[b].score : a < b;
     });
@@ -65,9 +70,7 @@ void selectCandidates(const std::vector<Candidate>& coarse, std::vector<int>& or
     std::vector<Candidate>& spent = scratch;
     spent.clear();
     int refinements = 0;
-    const int64_t weakest = coarse.empty() ? 0 : coarse[order.front()].score / kWeakestShare;
     for (const int i : order) {
-        if (coarse[i].score < weakest) break;
         if (static_cast<int>(found.size()) >= maxCount ||
             refinements >= kRefinementsPerCandidate * maxCount)
             break;
@@ -77,9 +80,7 @@ void selectCandidates(const std::vector<Candidate>& coarse, std::vector<int>& or
         const auto covers = [&](const Candidate& other) {
             const bool denser =
                 coarse[i].score * other.square.side > kDenserBlob * other.score * square.side;
-            return !denser &&
-                   (centreInside(square, other.square) || centreInside(other.square, square) ||
-                    overlapsMuch(square, other.square));
+            return !denser && overlap(square, other.square);
         };
         if (std::any_of(found.begin(), found.end(), covers) ||
             std::any_of(spent.begin(), spent.end(), covers)) {
