@@ -77,13 +77,19 @@ void selectCandidates(const std::vector<Candidate>& coarse, std::vector<int>& or
         const Square& square = coarse[i].square;
         // A much denser square inside a weak large one (a lens inside a square
         // over the face around it) is a blob of its own.
-        const auto covers = [&](const Candidate& other) {
-            const bool denser =
-                coarse[i].score * other.square.side > kDenserBlob * other.score * square.side;
-            return !denser && overlap(square, other.square);
+        const auto denser = [&](const Candidate& other) {
+            return coarse[i].score * other.square.side > kDenserBlob * other.score * square.side;
         };
-        if (std::any_of(found.begin(), found.end(), covers) ||
-            std::any_of(spent.begin(), spent.end(), covers)) {
+        const auto onCandidate = [&](const Candidate& other) {
+            return !denser(other) && overlap(square, other.square);
+        };
+        // A spent square may be large; only squares about its centre go with it.
+        const auto onSpent = [&](const Candidate& other) {
+            return !denser(other) &&
+                   (centreInside(square, other.square) || centreInside(other.square, square));
+        };
+        if (std::any_of(found.begin(), found.end(), onCandidate) ||
+            std::any_of(spent.begin(), spent.end(), onSpent)) {
             continue;
         }
         Candidate candidate = coarse[i];

@@ -25,9 +25,14 @@ bool withinReach(const LensPair& pair, const LensPair& last, int frameWidth) {
 // The mean scores of both squares added (the per-side measure over the side
 // once more): a large square that takes in a lens and the skin around it
 // ranks below the lens itself, however well it scores by the side.
+// Two lenses of one pair of glasses have about the same size, so the sum is
+// weighed by how alike the sizes are: a corner of a poster as dense as a
+// lens but smaller than its partner ranks below the true lens.
 double combined(const LensPair& pair) {
-    return static_cast<double>(pair.cyan.score) / pair.cyan.square.side +
-           static_cast<double>(pair.red.score) / pair.red.square.side;
+    const int c = pair.cyan.square.side, r = pair.red.square.side;
+    const double alike = static_cast<double>(std::min(c, r)) / std::max(c, r);
+    return alike * (static_cast<double>(pair.cyan.score) / c +
+                    static_cast<double>(pair.red.score) / r);
 }
 
 }  // namespace
