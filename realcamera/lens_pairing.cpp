@@ -30,7 +30,7 @@ bool withinReach(const LensPair& pair, const LensPair& last, int frameWidth) {
 // lens but smaller than its partner ranks below the true lens.
 double combined(const LensPair& pair) {
     const int c = pair.cyan.square.side, r = pair.red.square.side;
-    const double alike = static_cast<double>(std::min(c, r)) / std::max(c, r);
+    const double alike = std::sqrt(static_cast<double>(std::min(c, r)) / std::max(c, r));
     return alike * (static_cast<double>(pair.cyan.score) / c +
                     static_cast<double>(pair.red.score) / r);
 }

@@ -29,7 +29,7 @@ constexpr double kContinuityShare = 0.8;  // a nearer pair wins if it scores at 
 bool pairAllowed(const Square& cyan, const Square& red);
 
 // The allowed pair with the best combined score (both squares' mean scores
-// added, times the smaller side over the larger); with a last pair held, the
+// added, times the square root of the smaller side over the larger); with a last pair held, the
 // pair nearest to it among the pairs within a lens's reach that score at
 // least kContinuityShare of the best of them. None when no pair is allowed.
 std::optional<LensPair> choosePair(const std::vector<Candidate>& cyan,
