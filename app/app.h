@@ -108,6 +108,8 @@ class App {
     smoothing::HeadSmoother m_headSmoother;
     void set_smooth(bool on);
     void toggle_smooth() { set_smooth(!m_smooth); }
+    // Between the classic tracker and the glasses tracker (the menu's value 6).
+    void toggle_glasses_tracker();
     void on_boxes_tracked(Millis now);        // right after the tracker wrote the boxes
     void ease_head_boxes(float dt);           // once per drawn frame, before the passes
     smoothing::HeadBoxes head_boxes() const;  // the boxes that move and skew the eyes

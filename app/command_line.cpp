@@ -13,7 +13,8 @@ const char* const kFooter =
     "X options, handed to GLUT: -display NAME, -geometry WxH+X+Y, -direct, -indirect, -iconic,\n"
     "-gldebug, -sync.\n"
     "Environment: ANAGLYPH_CAPTURE, ANAGLYPH_CAPTURE_LOOP=1, ANAGLYPH_RECORD, ANAGLYPH_STATS=1,\n"
-    "ANAGLYPH_SMOOTH=1, ANAGLYPH_DEBUG=1 (OpenCV's own log); an option wins over its variable.\n"
+    "ANAGLYPH_SMOOTH=1, ANAGLYPH_DEBUG=1 (OpenCV's own log), ANAGLYPH_TRACKER=glasses; an option\n"
+    "wins over its variable.\n"
     "Keys: c calibrates, f full screen, q or Escape quits. The right mouse button opens the menu.";
 
 struct GlutOption {
@@ -37,6 +38,7 @@ using Names = std::vector<std::string>;
 const Names kModelNames{"teapot", "box", "table"};
 const Names kFilterNames{"red-green", "red-cyan", "full"};
 const Names kDrawNames{"wire", "solid"};
+const Names kTrackerNames{"classic", "glasses"};
 
 int indexOf(const Names& names, const std::string& name) {
     return static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin());
@@ -94,6 +96,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& args,
     addChoice(cli, "--filter", filterName, kFilterNames,
               "the colours of your glasses, or full colour without stereo (default red-green)");
     addChoice(cli, "--draw", drawName, kDrawNames, "wireframe or filled (default wire)");
+    addChoice(cli, "--tracker", o.tracker, kTrackerNames,
+              "classic: each lens the best square of its colour; glasses: the pair of lenses "
+              "that glasses make, so red clothes, mugs and cyan posters are passed over "
+              "(ANAGLYPH_TRACKER; default classic)");
 
     // GLUT's options go to glutInit later; CLI11 would take -display for -d -i -s...
     std::vector<const char*> ours{args.empty() ? kProgram : args[0].c_str()};
@@ -130,5 +136,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& args,
     if (!filterName.empty()) o.eyeFilter = indexOf(kFilterNames, filterName);
     if (!drawName.empty()) o.drawMode = indexOf(kDrawNames, drawName);
     if (!o.modelFile.empty() && modelType->count() == 0) o.model = kLoadedModel;
+    TrackerKind tracker;
+    if (!trackerFromName(o.tracker, tracker)) {
+        return usageError(result,
+                          "ANAGLYPH_TRACKER: " + o.tracker + " is not one of {classic,glasses}",
+                          cli.help());
+    }
     return result;
 }

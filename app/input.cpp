@@ -18,6 +18,7 @@ enum MainMenuEntry : unsigned {
     kKillBackground = 3,
     kCalibrate = 4,
     kToggleSmooth = 5,
+    kToggleGlassesTracker = 6,
 };
 
 }  // namespace
@@ -77,12 +78,20 @@ void App::menu(int value) {
         case kToggleSmooth:
             toggle_smooth();
             break;
+        case kToggleGlassesTracker:
+            toggle_glasses_tracker();
+            break;
         default:
             break;
     }
 }
 
 void App::toggle_animation() { m_animate = !m_animate; }
+
+void App::toggle_glasses_tracker() {
+    const bool glasses = m_realCamera.m_trackerKind == TrackerKind::Glasses;
+    m_realCamera.setTracker(glasses ? TrackerKind::Classic : TrackerKind::Glasses);
+}
 
 void App::toggle_lighting() {
     m_lighting = !m_lighting;
