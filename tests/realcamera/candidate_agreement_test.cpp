@@ -3,8 +3,8 @@
 // refinement must give the plain loops' candidates exactly, in order.
 #include <gtest/gtest.h>
 
-#include <opencv2/imgproc.hpp>
 #include <cstdlib>
+#include <opencv2/imgproc.hpp>
 #include <random>
 #include <string>
 
@@ -64,7 +64,8 @@ TEST(CandidateAgreement, FastAndPlainSearchesGiveTheSameCandidates) {
                             uniform(rng, 1, width), uniform(rng, 1, height));
         }
         const int count = uniform(rng, 1, lens::kCandidatesPerLens);
-        const std::vector<lens::Candidate> plain = lens::findCandidatesReference(score, area, count);
+        const std::vector<lens::Candidate> plain =
+            lens::findCandidatesReference(score, area, count);
         for (const lens::Kernels kernels : {lens::Kernels::Baseline, lens::Kernels::Fastest}) {
             // Both integral kinds the tracker searches.
             cv::Mat integral;

@@ -44,8 +44,8 @@ void blob(cv::Mat& score, const cv::Rect& where, int value = kLensScore) {
 
 bool onBlob(const lens::Square& found, const cv::Rect& blob) {
     const cv::Point centre(found.x + found.side / 2, found.y + found.side / 2);
-    return blob.contains(centre) && cv::Rect(found.x, found.y, found.side, found.side)
-                                        .contains((blob.tl() + blob.br()) / 2);
+    return blob.contains(centre) &&
+           cv::Rect(found.x, found.y, found.side, found.side).contains((blob.tl() + blob.br()) / 2);
 }
 
 void dumpIfFailed(const ScoreFrame& frame) {
@@ -68,8 +68,8 @@ TEST(GlassesPairing, ALargerRedBlobBelowASmallerTruePairLoses) {
         const lens::GlassesResult found = tracker.track(frame.scores(plain));
         ASSERT_TRUE(found.cyanFound && found.redFound) << "plain " << plain;
         EXPECT_TRUE(onBlob(found.cyan, cyan));
-        EXPECT_TRUE(onBlob(found.red, red)) << found.red.x << "," << found.red.y << " side "
-                                            << found.red.side;
+        EXPECT_TRUE(onBlob(found.red, red))
+            << found.red.x << "," << found.red.y << " side " << found.red.side;
         lens::Square classic;
         cv::Mat integral;
         ASSERT_TRUE(lens::findBestSquare(frame.red, 0, integral, classic));
@@ -105,9 +105,9 @@ TEST(GlassesPairing, PairsTheGeometryOfGlassesForbidsAreRejected) {
             EXPECT_TRUE(onBlob(found.cyan, c.cyan)) << c.name;
             EXPECT_TRUE(onBlob(found.red, c.red)) << c.name;
         }
-        EXPECT_EQ(lens::pairAllowed({c.cyan.x, c.cyan.y, c.cyan.width},
-                                    {c.red.x, c.red.y, c.red.width}),
-                  c.allowed)
+        EXPECT_EQ(
+            lens::pairAllowed({c.cyan.x, c.cyan.y, c.cyan.width}, {c.red.x, c.red.y, c.red.width}),
+            c.allowed)
             << c.name;
     }
 }

@@ -1,6 +1,8 @@
 // The glasses tracker on the scene set: on every kind of scene, alone and
 // as a take of a moving head, it puts both lens boxes on the lenses, where
 // the distractors put the classic tracker's boxes elsewhere.
+#include "tools/scenes/glasses_scenes.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -9,7 +11,6 @@
 
 #include "realcamera/real_camera.h"
 #include "tests/support/artifacts.h"
-#include "tools/scenes/glasses_scenes.h"
 
 namespace {
 
