@@ -31,8 +31,8 @@ bool withinReach(const LensPair& pair, const LensPair& last, int frameWidth) {
 double combined(const LensPair& pair) {
     const int c = pair.cyan.square.side, r = pair.red.square.side;
     const double alike = std::sqrt(static_cast<double>(std::min(c, r)) / std::max(c, r));
-    return alike * (static_cast<double>(pair.cyan.score) / c +
-                    static_cast<double>(pair.red.score) / r);
+    return alike *
+           (static_cast<double>(pair.cyan.score) / c + static_cast<double>(pair.red.score) / r);
 }
 
 }  // namespace
