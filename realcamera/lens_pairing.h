@@ -14,8 +14,10 @@ struct LensPair {
     Candidate red;
 };
 
-// Measured on the scene set (tracking_bench): the widest limits at which no
-// distractor pair passed, with room for tilted and turned heads.
+// Checked on tracking_bench's scenes, where no distractor pair passes them:
+// a size ratio of 1.3 already loses most turned heads (one lens seen
+// edge-on); the height limit leaves room for heads tilted further than the
+// scenes' 0.3 lens sides.
 constexpr double kMaxSizeRatio = 1.6;     // larger side over smaller side
 constexpr double kMaxHeightGap = 0.6;     // centre heights apart, in mean lens sides
 constexpr double kMinCentreGap = 1.2;     // centre to centre, in mean lens sides
