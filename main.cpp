@@ -79,6 +79,7 @@ void buildMenus(const std::string& modelLabel) {
     glutAddMenuEntry("Kill Background", 3);
     glutAddMenuEntry("Calibrate Position", 4);
     glutAddMenuEntry("Toggle smooth head motion", 5);
+    glutAddMenuEntry("Toggle glasses tracker", 6);
     glutAddMenuEntry("Toggle window view", 7);
     glutAttachMenu(GLUT_RIGHT_BUTTON);
 }

@@ -113,6 +113,8 @@ class App {
     smoothing::HeadSmoother m_headSmoother;
     void set_smooth(bool on);
     void toggle_smooth() { set_smooth(!m_smooth); }
+    // Between the classic tracker and the glasses tracker (the menu's value 6).
+    void toggle_glasses_tracker();
     // Right after the tracker wrote the boxes; sampleMillis is when the
     // analysed frame arrived, on the frame driver's clock.
     void on_boxes_tracked(double sampleMillis);

@@ -19,6 +19,8 @@ constexpr double kFarPlane = 500.0;
 void App::init() {
     setup_gl();
     set_smooth(m_options.smooth);
+    TrackerKind tracker = TrackerKind::Classic;
+    if (trackerFromName(m_options.tracker, tracker)) m_realCamera.setTracker(tracker);
     if (!m_modelMesh.indices.empty() && !upload_model()) {
         *m_err << "Cannot load model " << m_options.modelFile
                << ": the graphics driver could not take its triangles\n";

@@ -15,6 +15,7 @@ enum MainMenuEntry : unsigned {
     kKillBackground = 3,
     kCalibrate = 4,
     kToggleSmooth = 5,
+    kToggleGlassesTracker = 6,
     kToggleWindowView = 7,
 };
 
@@ -80,6 +81,9 @@ void App::menu(int value) {
         case kToggleSmooth:
             toggle_smooth();
             break;
+        case kToggleGlassesTracker:
+            toggle_glasses_tracker();
+            break;
         case kToggleWindowView:
             toggle_window_view();
             break;
@@ -89,6 +93,11 @@ void App::menu(int value) {
 }
 
 void App::toggle_animation() { m_animate = !m_animate; }
+
+void App::toggle_glasses_tracker() {
+    const bool glasses = m_realCamera.m_trackerKind == TrackerKind::Glasses;
+    m_realCamera.setTracker(glasses ? TrackerKind::Classic : TrackerKind::Glasses);
+}
 
 void App::toggle_lighting() {
     m_lighting = !m_lighting;

@@ -30,5 +30,17 @@ ViewerOptions viewerOptionsFromEnvironment() {
     options.still = environmentFlag("ANAGLYPH_STILL");
     options.pollMs = environmentMillis("ANAGLYPH_POLL_MS", kDefaultPollMs);
     options.predictMs = environmentMillis("ANAGLYPH_PREDICT_MS", kDefaultPredictMs);
+    if (const char* tracker = std::getenv("ANAGLYPH_TRACKER")) options.tracker = tracker;
     return options;
+}
+
+bool trackerFromName(const std::string& name, TrackerKind& kind) {
+    if (name.empty() || name == "classic") {
+        kind = TrackerKind::Classic;
+    } else if (name == "glasses") {
+        kind = TrackerKind::Glasses;
+    } else {
+        return false;
+    }
+    return true;
 }

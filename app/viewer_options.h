@@ -4,6 +4,7 @@
 
 #include "app/window_view_options.h"
 #include "realcamera/capture/capture_settings.h"
+#include "realcamera/real_camera.h"
 #include "smoothing/prediction.h"
 
 // The tracker is polled at most ten times a second unless asked otherwise.
@@ -20,6 +21,7 @@ struct ViewerOptions {
     CaptureSettings capture;
     bool stats = false;       // ANAGLYPH_STATS=1: frame statistics every few seconds
     bool smooth = false;      // ANAGLYPH_SMOOTH=1: filtered, eased head motion
+    std::string tracker;      // ANAGLYPH_TRACKER: "classic" (also when empty) or "glasses"
     bool debug = false;       // ANAGLYPH_DEBUG=1: let OpenCV's own log through
     bool fullscreen = false;  // start in full screen
     bool still = false;       // ANAGLYPH_STILL=1: start with the animation off
@@ -39,3 +41,6 @@ struct ViewerOptions {
 constexpr int kLoadedModel = 3;
 
 ViewerOptions viewerOptionsFromEnvironment();
+
+// The tracker that options name; false for a name that is neither.
+bool trackerFromName(const std::string& name, TrackerKind& kind);

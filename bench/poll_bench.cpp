@@ -125,12 +125,18 @@ void benchSize(int width, int height, std::vector<std::string>& summaries) {
     lens::Square square;
 
     std::ostringstream quiet;
-    RealCamera plainBackground, withBackground;
-    for (RealCamera* camera : {&plainBackground, &withBackground}) {
+    RealCamera plainBackground, withBackground, glassesPlain, glassesBackground, glassesWhole;
+    for (RealCamera* camera :
+         {&plainBackground, &withBackground, &glassesPlain, &glassesBackground, &glassesWhole}) {
         camera->m_out = camera->m_err = &quiet;
     }
-    withBackground.processFrame(room);
-    withBackground.killBackground();
+    for (RealCamera* camera : {&withBackground, &glassesBackground}) {
+        camera->processFrame(room);
+        camera->killBackground();
+    }
+    for (RealCamera* camera : {&glassesPlain, &glassesBackground, &glassesWhole}) {
+        camera->setTracker(TrackerKind::Glasses);
+    }
 
     auto copy = [&] { source.copyTo(frame); };
     // As the poll runs it: with a snapshot the pass takes the copy along;
@@ -209,6 +215,25 @@ void benchSize(int width, int height, std::vector<std::string>& summaries) {
              withBackground.processFrame(person);
              track(withBackground);
          }},
+        // The glasses tracker as it runs while it holds the pair (a window
+        // search, the whole frame every tenth poll), and searching the whole
+        // frame every time, as it does while it finds no pair.
+        {"glasses tracker: whole poll, no snapshot",
+         [&] {
+             glassesPlain.processFrame(source);
+             track(glassesPlain);
+         }},
+        {"glasses tracker: whole poll, snapshot",
+         [&] {
+             glassesBackground.processFrame(source);
+             track(glassesBackground);
+         }},
+        {"glasses tracker: whole frame every poll, no snapshot",
+         [&] {
+             glassesWhole.m_glassesTracker.reset();
+             glassesWhole.processFrame(source);
+             track(glassesWhole);
+         }},
     };
     measure(stages);
 
@@ -228,6 +253,13 @@ void benchSize(int width, int height, std::vector<std::string>& summaries) {
                   width, height, ratio(6), ratio(7), ratio(16), stages[6].fastest() / copyUs,
                   stages[7].fastest() / copyUs, ratio(13), ratio(14), ratio(15));
     summaries.push_back(line);
+    std::snprintf(line, sizeof line,
+                  "%4d x %-4d  glasses tracker poll / classic poll: %.2f no snapshot, %.2f"
+                  " snapshot (%.2f searching the whole frame every poll)",
+                  width, height, stages[17].fastest() / stages[6].fastest(),
+                  stages[18].fastest() / stages[7].fastest(),
+                  stages[19].fastest() / stages[6].fastest());
+    summaries.push_back(line);
     // The poll's boxes stay in use, so the compiler keeps every stage.
     if (g_boxes[0] == 12345.f) std::printf("%d\n", square.side);
 }
@@ -245,7 +277,7 @@ int main() {
     for (const cv::Size size : {cv::Size(320, 240), cv::Size(640, 480), cv::Size(1280, 720)}) {
         benchSize(size.width, size.height, summaries);
     }
-    std::printf("\nSummary (target <= 1.00, stretch <= 0.60):\n");
+    std::printf("\nSummary (target <= 1.00, stretch <= 0.60; glasses / classic <= 1.20):\n");
     for (const std::string& line : summaries) std::printf("  %s\n", line.c_str());
     return 0;
 }

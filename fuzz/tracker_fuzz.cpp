@@ -3,7 +3,8 @@
 // reports lies inside the image, and that the one-pass scoring (in the
 // tracker, and on its own with each kernel set, with a snapshot and without)
 // gives the bytes and boxes of cv::cvtColor, blankBackground, the plain
-// scorer and the plain search.
+// scorer and the plain search; and that the glasses tracker's candidate
+// search and the whole glasses tracker give what their plain versions give.
 //
 // Input: a sequence of records, each
 //   2 bytes width, 2 bytes height (little endian, folded into the bounds),
@@ -25,6 +26,8 @@
 
 #include "realcamera/background_filter.h"
 #include "realcamera/frame_pass.h"
+#include "realcamera/glasses_tracker.h"
+#include "realcamera/lens_candidates.h"
 #include "realcamera/lens_score.h"
 #include "realcamera/lens_search.h"
 #include "realcamera/real_camera.h"
@@ -149,6 +152,53 @@ void checkSearch(const cv::Mat& score, float x, float y, float w, float h) {
     if (box.x != x || box.y != y || box.w != w || box.h != h) mismatch("lens box");
 }
 
+// The fast candidate search against the plain one, over the whole frame or
+// over a window, for a number of candidates, that the input chooses.
+void checkCandidates(const cv::Mat& score, uint8_t choice) {
+    cv::Mat integral;
+    cv::integral(score, integral, CV_32S);
+    const lens::IntegralView view{integral.ptr<int>(0), integral.step1(), score.cols, score.rows};
+    const int w = score.cols, h = score.rows;
+    cv::Rect area(0, 0, w, h);
+    if (choice & 1) {
+        area = cv::Rect(((choice >> 1) & 3) * w / 4, ((choice >> 3) & 3) * h / 4, w / 2, h / 2);
+    }
+    const int count = 1 + (choice >> 5);
+    lens::CandidateSearch search;
+    const std::vector<lens::Candidate> plain = lens::findCandidatesReference(score, area, count);
+    const std::vector<lens::Candidate>& fast = search.find(view, area, count);
+    bool same = plain.size() == fast.size();
+    for (size_t i = 0; same && i < plain.size(); ++i) {
+        same = plain[i].score == fast[i].score && plain[i].square.x == fast[i].square.x &&
+               plain[i].square.y == fast[i].square.y && plain[i].square.side == fast[i].square.side;
+    }
+    if (!same) mismatch("lens candidates");
+}
+
+// The glasses tracker in the viewer against the same tracker run the plain
+// way on the plain scores; both have seen the same frames.
+void checkGlasses(lens::GlassesTracker& plainTracker, const TwoSteps& expected, const float* box,
+                  bool cyanFound, bool redFound) {
+    cv::Mat cyanSums, redSums;
+    cv::integral(expected.cyan, cyanSums, CV_32S);
+    cv::integral(expected.red, redSums, CV_32S);
+    lens::LensScores scores;
+    scores.cyanScore = &expected.cyan;
+    scores.redScore = &expected.red;
+    const int w = expected.cyan.cols, h = expected.cyan.rows;
+    scores.cyanSums = {cyanSums.ptr<int>(0), cyanSums.step1(), w, h};
+    scores.redSums = {redSums.ptr<int>(0), redSums.step1(), w, h};
+    scores.plain = true;
+    const lens::GlassesResult plain = plainTracker.track(scores);
+    if (plain.cyanFound != cyanFound || plain.redFound != redFound) mismatch("glasses: found");
+    auto differs = [&](const lens::Square& square, const float* b) {
+        const TrackBox t = lens::toTrackBox(square, w, h);
+        return t.x != b[0] || t.y != b[1] || t.w != b[2] || t.h != b[3];
+    };
+    if ((cyanFound && differs(plain.cyan, box + 4)) || (redFound && differs(plain.red, box + 8)))
+        mismatch("glasses: lens box");
+}
+
 cv::Mat frameFrom(const uint8_t* pattern, size_t length, int width, int height) {
     cv::Mat frame(height, width, CV_8UC3, cv::Scalar::all(0));
     if (length > 0) {
@@ -165,9 +215,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static NullBuffer nullBuffer;
     static std::ostream quiet(&nullBuffer);
 
-    RealCamera tracker;
-    tracker.m_out = &quiet;
-    tracker.m_err = &quiet;
+    RealCamera tracker, glasses;
+    for (RealCamera* camera : {&tracker, &glasses}) {
+        camera->m_out = &quiet;
+        camera->m_err = &quiet;
+    }
+    glasses.setTracker(TrackerKind::Glasses);
+    lens::GlassesTracker plainGlasses;
 
     size_t offset = 0;
     for (int frames = 0; frames < kMaxFrames && size - offset >= kHeaderBytes; ++frames) {
@@ -180,11 +234,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const cv::Mat frame = frameFrom(data + offset, length, width, height);
         offset += length;
 
-        if (flags & 1) tracker.killBackground();
+        if (flags & 1) {
+            tracker.killBackground();
+            glasses.killBackground();
+        }
         const bool snapshotKept =
             !tracker.m_background.empty() && tracker.m_background.size() == frame.size();
         const cv::Mat snapshotHls = snapshotKept ? tracker.m_backgroundHls.clone() : cv::Mat();
         tracker.processFrame(frame);
+        glasses.processFrame(frame);
         const TwoSteps expected(frame, snapshotKept ? &snapshotHls : nullptr);
         if (!same(tracker.m_frame, expected.frame)) mismatch("tracker frame");
         checkPass(frame, snapshotKept ? &snapshotHls : nullptr);
@@ -202,6 +260,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             checkSearch(expected.cyan, box[4], box[5], box[6], box[7]);
             checkSearch(expected.red, box[8], box[9], box[10], box[11]);
+
+            const uint8_t choice = length > 0 ? data[offset - 1] : 0;
+            checkCandidates((choice & 0x80) ? expected.red : expected.cyan, choice & 0x7f);
+            float pair[12];
+            for (float& value : pair) value = kUntouched;
+            glasses.trackGlasses(pair[0], pair[1], pair[2], pair[3], pair[4], pair[5], pair[6],
+                                 pair[7], pair[8], pair[9], pair[10], pair[11]);
+            checkLens("glasses tracker, cyan", pair[4], pair[5], pair[6], pair[7]);
+            checkLens("glasses tracker, red", pair[8], pair[9], pair[10], pair[11]);
+            checkGlasses(plainGlasses, expected, pair, glasses.m_cyanFound, glasses.m_redFound);
         }
         const int which = (flags >> 2) & 3;
         checkImage(tracker.image(which), which);

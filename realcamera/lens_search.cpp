@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "realcamera/integral_rows.h"
+#include "realcamera/plain_search.h"
 #include "realcamera/square_scan.h"
 
 namespace lens {
@@ -58,33 +59,6 @@ bool findBestSquareWith(const cv::Mat& score, const SharedRowIntegral& integral,
     return searchIntegral(score, view, firstColumn, best, kernels);
 }
 
-namespace {
-
-// Plain sums: the integral built by hand in 64 bits, so it checks cv::integral too.
-struct PlainIntegral {
-    int width = 0;
-    std::vector<int64_t> entries;
-    int64_t at(int r, int c) const { return entries[static_cast<size_t>(r) * (width + 1) + c]; }
-};
-
-PlainIntegral plainIntegral(const cv::Mat& score) {
-    PlainIntegral sums;
-    sums.width = score.cols;
-    sums.entries.assign(static_cast<size_t>(score.rows + 1) * (score.cols + 1), 0);
-    for (int r = 1; r <= score.rows; ++r) {
-        const uchar* row = score.ptr<uchar>(r - 1);
-        int64_t rowSum = 0;
-        for (int c = 1; c <= score.cols; ++c) {
-            rowSum += row[c - 1];
-            sums.entries[static_cast<size_t>(r) * (score.cols + 1) + c] =
-                sums.at(r - 1, c) + rowSum;
-        }
-    }
-    return sums;
-}
-
-}  // namespace
-
 bool findBestSquareReference(const cv::Mat& score, int firstColumn, Square& best) {
     if (score.empty() || score.type() != CV_8UC1) return false;
     const int width = score.cols, height = score.rows;
@@ -93,33 +67,20 @@ bool findBestSquareReference(const cv::Mat& score, int firstColumn, Square& best
     const PlainIntegral sums = plainIntegral(score);
     int64_t bestScore = 0;
     Square found;
-    auto consider = [&](int x, int y, int s) {
-        const int64_t sum =
-            sums.at(y, x) + sums.at(y + s, x + s) - sums.at(y, x + s) - sums.at(y + s, x);
-        const int64_t value = sum * 1000 / s;
-        if (value > bestScore) {
-            bestScore = value;
-            found = {x, y, s};
-        }
-    };
     for (int s = kSmallestCoarseSide; s <= width / 3; s += kCoarseSideStep) {
         const int step = s / 3;
         for (int y = 0; y + s < height; y += step) {
-            for (int x = firstColumn; x + s < width; x += step) consider(x, y, s);
+            for (int x = firstColumn; x + s < width; x += step) {
+                const int64_t value = sums.score(x, y, s);
+                if (value > bestScore) {
+                    bestScore = value;
+                    found = {x, y, s};
+                }
+            }
         }
     }
     if (bestScore == 0) return false;
-    const Square coarse = found;
-    const int x0 = std::max(coarse.x - coarse.side / 2, firstColumn);
-    const int y0 = std::max(coarse.y - coarse.side / 2, 0);
-    const int x1 = std::min(coarse.x + 3 * coarse.side / 2, width - kRefineSideReach - coarse.side);
-    const int y1 =
-        std::min(coarse.y + 3 * coarse.side / 2, height - kRefineSideReach - coarse.side);
-    for (int s = coarse.side - kRefineSideReach; s <= coarse.side + kRefineSideReach; ++s) {
-        for (int y = y0; y < y1; y += kRefineGrid) {
-            for (int x = x0; x < x1; x += kRefineGrid) consider(x, y, s);
-        }
-    }
+    plainRefine(sums, firstColumn, found, bestScore);
     best = found;
     return true;
 }

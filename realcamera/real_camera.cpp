@@ -174,7 +174,11 @@ void RealCamera::trackGlasses(float& glassesX, float& glassesY, float& glassesW,
     if (stepTrack != m_trackRed.step) {
         consistencyFailed("stepTrack==m_trackRed->widthStep/sizeof(uchar)");
     }
-    if (scoreInOnePass()) {
+    if (m_trackerKind == TrackerKind::Glasses) {
+        const bool onePass = scoreInOnePass();
+        if (!onePass) lens::scoreLenses(hls(), m_trackCyan, m_trackRed);
+        trackPair(onePass, cyanX, cyanY, cyanW, cyanH, redX, redY, redW, redH);
+    } else if (scoreInOnePass()) {
         m_cyanFound = foundLens(m_trackCyan, m_cyanSums, cyanX, cyanY, cyanW, cyanH);
         m_redFound = foundLens(m_trackRed, m_redSums, redX, redY, redW, redH);
     } else {

@@ -10,8 +10,12 @@
 #include "realcamera/frame_outage.h"
 #include "realcamera/frame_pass.h"
 #include "realcamera/frame_source.h"
+#include "realcamera/glasses_tracker.h"
 
 struct CaptureSettings;
+
+// The search trackGlasses runs: each lens on its own, or the pair of lenses.
+enum class TrackerKind { Classic, Glasses };
 
 // The glasses tracker: owns the frame source and every image the tracking
 // works on. Images are empty cv::Mat until the first frame arrives; callers of
@@ -60,6 +64,16 @@ class RealCamera {
     // The best square of one score image, as a box normalised to its size; the
     // four outputs are written only when a lens is found, and then it returns true.
     bool findLens(const cv::Mat& score, float& x, float& y, float& w, float& h, int firstColumn);
+
+    // Switches the search; the glasses tracker starts again from the whole frame.
+    void setTracker(TrackerKind kind);
+    TrackerKind m_trackerKind = TrackerKind::Classic;
+    lens::GlassesTracker m_glassesTracker;
+    cv::Mat m_cyanIntegral;  // CV_32SC1 the cyan score's own integral, for the pair search
+    // The glasses tracker's search on the scored frame, over the one-pass
+    // integrals or, when onePass is false, over integrals built here.
+    void trackPair(bool onePass, float& cyanX, float& cyanY, float& cyanW, float& cyanH,
+                   float& redX, float& redY, float& redW, float& redH);
 
     // Whether the last trackGlasses found each lens: a lens found where it was
     // before leaves its box as unchanged as one not found at all.

@@ -233,16 +233,31 @@ bool searchSquares(const IntegralView& view, int firstColumn, Square& best, Kern
     }
     if (!state.found()) return false;
 
-    const Square coarse = state.square();
+    Square square = state.square();
+    int64_t score = state.score();
+    refineSquare(view, firstColumn, square, score, kernels);
+    best = square;
+    return true;
+}
+
+RefineWindow refineWindow(const Square& coarse, int firstColumn, int width, int height) {
     RefineWindow window;
     window.x0 = std::max(coarse.x - coarse.side / 2, firstColumn);
     window.y0 = std::max(coarse.y - coarse.side / 2, 0);
     window.x1 = std::min(coarse.x + 3 * coarse.side / 2, width - kRefineSideReach - coarse.side);
     window.y1 = std::min(coarse.y + 3 * coarse.side / 2, height - kRefineSideReach - coarse.side);
-    if (window.x0 < window.x1 && window.y0 < window.y1)
-        refine(view, window, coarse.side, chooseRowMaxSum(kernels), state);
-    best = state.square();
-    return true;
+    return window;
+}
+
+void refineSquare(const IntegralView& view, int firstColumn, Square& square, int64_t& score,
+                  Kernels kernels) {
+    const RefineWindow window = refineWindow(square, firstColumn, view.width, view.height);
+    if (window.x0 >= window.x1 || window.y0 >= window.y1) return;
+    BestSquare state;
+    state.set(score, square);
+    refine(view, window, square.side, chooseRowMaxSum(kernels), state);
+    square = state.square();
+    score = state.score();
 }
 
 }  // namespace lens

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "realcamera/cpu_features.h"
 #include "realcamera/lens_search.h"
@@ -29,6 +30,15 @@ struct IntegralView {
 struct RefineWindow {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
+
+// The refinement window around a coarse best square.
+RefineWindow refineWindow(const Square& coarse, int firstColumn, int width, int height);
+
+// The refinement of the search around a coarse square whose score is
+// floor(sum * 1000 / side): square and score become the first square of the
+// window with a higher score, if there is one.
+void refineSquare(const IntegralView& view, int firstColumn, Square& square, int64_t& score,
+                  Kernels kernels = Kernels::Fastest);
 
 // Coarse pass and refinement with the rules of findBestSquare; writes best and
 // returns true only when a square scores above 0. firstColumn must be >= 0.

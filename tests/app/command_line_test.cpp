@@ -37,6 +37,12 @@ ViewerOptions timesFromEnvironment(int pollMs, int predictMs) {
     return o;
 }
 
+ViewerOptions trackerFromEnvironment(const std::string& name) {
+    ViewerOptions o;
+    o.tracker = name;
+    return o;
+}
+
 struct Case {
     const char* name;
     std::vector<std::string> args;  // after the program name
@@ -143,7 +149,8 @@ const std::vector<Case>& cases() {
              for (const char* option :
                   {"--capture", "--loop", "--record", "--stats", "--smooth", "--fullscreen",
                    "--poll-ms", "--predict-ms", "ANAGLYPH_POLL_MS", "ANAGLYPH_PREDICT_MS",
-                   "--model-type", "--filter", "--draw", "--version", "-geometry", "-display"}) {
+                   "--model-type", "--filter", "--draw", "--version", "-geometry", "-display",
+                   "--tracker", "ANAGLYPH_TRACKER"}) {
                  EXPECT_NE(c.out.find(option), std::string::npos) << option;
              }
              EXPECT_TRUE(c.err.empty());
@@ -329,6 +336,29 @@ const std::vector<Case>& cases() {
          windowViewEnvironment("", "", "", "63mm"),
          kUsageErrorExit,
          nullptr},
+        {"the glasses tracker",
+         {"--tracker", "glasses"},
+         ViewerOptions{},
+         -1,
+         [](const CommandLine& c) { EXPECT_EQ(c.options.tracker, "glasses"); }},
+        {"--tracker wins over ANAGLYPH_TRACKER, a bad one included",
+         {"--tracker", "classic"},
+         trackerFromEnvironment("nonsense"),
+         -1,
+         [](const CommandLine& c) { EXPECT_EQ(c.options.tracker, "classic"); }},
+        {"ANAGLYPH_TRACKER=glasses",
+         {},
+         trackerFromEnvironment("glasses"),
+         -1,
+         [](const CommandLine& c) { EXPECT_EQ(c.options.tracker, "glasses"); }},
+        {"bad tracker", {"--tracker", "pair"}, ViewerOptions{}, kUsageErrorExit, nullptr},
+        {"bad ANAGLYPH_TRACKER",
+         {},
+         trackerFromEnvironment("Glasses"),
+         kUsageErrorExit,
+         [](const CommandLine& c) {
+             EXPECT_NE(c.err.find("ANAGLYPH_TRACKER"), std::string::npos);
+         }},
     };
     return table;
 }

@@ -273,6 +273,15 @@ TEST_F(MenuDispatch, ToggleSmoothHeadMotion) {
     EXPECT_TRUE(Settings::of(app) == before);
 }
 
+TEST_F(MenuDispatch, ToggleGlassesTracker) {
+    ASSERT_EQ(app.m_realCamera.m_trackerKind, TrackerKind::Classic);
+    app.menu(6);
+    EXPECT_EQ(app.m_realCamera.m_trackerKind, TrackerKind::Glasses);
+    EXPECT_TRUE(Settings::of(app) == before);  // nothing else changes
+    app.menu(6);
+    EXPECT_EQ(app.m_realCamera.m_trackerKind, TrackerKind::Classic);
+}
+
 TEST_F(MenuDispatch, CalibrateKeyDoesWhatTheMenuEntryDoes) {
     app.keyboard('c', 3, 4);
     Settings expected = before;
