@@ -2,12 +2,6 @@
 // tracker poll, the frame and calibration hand over to the smoother.
 #include "app/app.h"
 
-namespace {
-
-double toSecondsPrecise(Millis ms) { return static_cast<double>(ms) / 1000.0; }
-
-}  // namespace
-
 void App::set_smooth(bool on) {
     // Starting from the boxes in use now, switching on moves nothing.
     if (on && !m_smooth) m_headSmoother.restart({m_glasses, m_cyan, m_red});
@@ -17,7 +11,7 @@ void App::set_smooth(bool on) {
 void App::on_boxes_tracked(Millis now) {
     if (!m_smooth) return;
     m_headSmoother.track({m_glasses, m_cyan, m_red}, m_realCamera.m_cyanFound,
-                         m_realCamera.m_redFound, toSecondsPrecise(now));
+                         m_realCamera.m_redFound, toSeconds<double>(now));
 }
 
 void App::ease_head_boxes(float dt) {
