@@ -19,5 +19,10 @@ class WrapFreeClock {
     Millis m_now = 0;
 };
 
-// Seconds as the frame driver uses them: a float, exact for a fresh start.
-inline float toSeconds(Millis ms) { return static_cast<float>(ms) / 1000.0f; }
+// Seconds as the frame driver uses them: a float, exact for a fresh start; a
+// double where a time since the start must keep its milliseconds. A time that
+// already carries fractions of a millisecond keeps them.
+template <typename Seconds = float, typename Ms = Millis>
+inline Seconds toSeconds(Ms ms) {
+    return static_cast<Seconds>(ms) / Seconds{1000};
+}

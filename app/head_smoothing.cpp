@@ -2,12 +2,6 @@
 // tracker poll, the frame and calibration hand over to the smoother.
 #include "app/app.h"
 
-namespace {
-
-constexpr double kMillisPerSecond = 1000.0;
-
-}  // namespace
-
 void App::set_smooth(bool on) {
     // Starting from the boxes in use now, switching on moves nothing.
     if (on && !m_smooth) m_headSmoother.restart({m_glasses, m_cyan, m_red});
@@ -16,13 +10,13 @@ void App::set_smooth(bool on) {
 
 void App::on_boxes_tracked(double sampleMillis) {
     if (!m_smooth) return;
-    m_headSmoother.setLeadSeconds(m_options.predictMs / kMillisPerSecond);
+    m_headSmoother.setLeadSeconds(toSeconds<double>(m_options.predictMs));
     m_headSmoother.track({m_glasses, m_cyan, m_red}, m_realCamera.m_cyanFound,
-                         m_realCamera.m_redFound, sampleMillis / kMillisPerSecond);
+                         m_realCamera.m_redFound, toSeconds<double>(sampleMillis));
 }
 
 void App::ease_head_boxes(float dt, Millis now) {
-    if (m_smooth) m_headSmoother.ease(dt, static_cast<double>(now) / kMillisPerSecond);
+    if (m_smooth) m_headSmoother.ease(dt, toSeconds<double>(now));
 }
 
 smoothing::HeadBoxes App::head_boxes() const {

@@ -4,8 +4,10 @@
 // most 8, then retrieve), and the capture thread with its newest-frame slot.
 // For each it prints how long a poll blocked the caller and how old the
 // frame it got was. The test source scrolls one pixel per frame, so every
-// frame carries its own number: its age is the poll's time less the time the
-// camera made it (frame number x period, from the freshest frame seen).
+// frame carries its own number. The camera's own clock is not known, so the
+// age is counted beyond each way's freshest delivery: the poll's time less
+// the time the camera made the frame (frame number x period, from the
+// freshest frame that way got), which is 0 for that way's freshest frame.
 // Usage: live_capture_bench [POLLS [FRAMERATE]]   (defaults 100 and 30/1)
 #include <algorithm>
 #include <chrono>
@@ -220,8 +222,8 @@ int main(int argc, char** argv) {
     }
     for (std::thread& poller : pollers) poller.join();
 
-    std::printf("\n%-27s %10s %10s %10s %10s %8s\n", "way", "block p50", "block max", "age p50",
-                "age max", "frames");
+    std::printf("\n%-27s %21s %23s\n%-27s %10s %10s %11s %11s %8s\n", "", "blocked per poll",
+                "age beyond the freshest", "way", "p50", "max", "p50", "max", "frames");
     std::vector<double> blockMedians;
     for (std::size_t w = 0; w < ways.size(); ++w) {
         // When the camera made frame 0: the freshest delivery seen this way.
@@ -235,7 +237,7 @@ int main(int argc, char** argv) {
             if (s.got) ages.push_back(s.atMs - madeFirst - s.frameNumber * periodMs);
         }
         blockMedians.push_back(percentile(blocked, 50));
-        std::printf("%-27s %8.2fms %8.2fms %8.1fms %8.1fms %5zu/%d\n", ways[w].name,
+        std::printf("%-27s %8.2fms %8.2fms %9.1fms %9.1fms %5zu/%d\n", ways[w].name,
                     percentile(blocked, 50), percentile(blocked, 100), percentile(ages, 50),
                     percentile(ages, 100), ages.size(), polls);
     }

@@ -214,6 +214,9 @@ int main(int argc, char** argv) {
         ratios.push_back(viewer / plain);
         std::printf("%5d  %10.2f  %8.2f  %5.3f\n", batch, viewer, plain, viewer / plain);
     }
-    std::printf("median ratio viewer / bare VBO draw: %.3f (goal >= 0.9)\n", median(ratios));
+    std::printf(
+        "median ratio viewer / bare VBO draw: %.3f (1.00: the viewer adds nothing to the"
+        " draw itself)\n",
+        median(ratios));
     return 0;
 }

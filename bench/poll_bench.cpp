@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <opencv2/imgproc.hpp>
 #include <random>
@@ -165,8 +166,10 @@ void benchSize(int width, int height, std::vector<std::string>& summaries) {
          [&] { pass.run(frame, frame, nullptr, cyan, red, cyanIntegral, redIntegral, fast); }},
         {"one pass, snapshot (copy included)",
          [&] { pass.run(source, frame, &snapshot, cyan, red, cyanIntegral, redIntegral, fast); }},
-        {"cyan lens search", [&] { search(cyan, cyanIntegral, fast); }},
-        {"red lens search", [&] { search(red, redIntegral, fast); }},
+        // The searches run on what the stage before them left: the snapshot
+        // pass's scores and integrals.
+        {"cyan lens search, snapshot pass's scores", [&] { search(cyan, cyanIntegral, fast); }},
+        {"red lens search, snapshot pass's scores", [&] { search(red, redIntegral, fast); }},
         {"whole poll, no snapshot",
          [&] {
              plainBackground.processFrame(source);
@@ -244,14 +247,26 @@ void benchSize(int width, int height, std::vector<std::string>& summaries) {
         const double us = stage.fastest();
         std::printf("  %-50s %10.1f %8.2f %8.1f\n", stage.name.c_str(), us, us / cvt, us / copyUs);
     }
-    auto ratio = [&](int i) { return stages[i].fastest() / cvt; };
+    auto fastest = [&](const char* name) {
+        const auto found = std::find_if(stages.begin(), stages.end(),
+                                        [&](const Stage& stage) { return stage.name == name; });
+        if (found == stages.end()) {
+            std::fprintf(stderr, "poll_bench: no stage named \"%s\"\n", name);
+            std::exit(1);
+        }
+        return found->fastest();
+    };
+    auto ratio = [&](const char* name) { return fastest(name) / cvt; };
     char line[256];
-    std::snprintf(line, sizeof line,
-                  "%4d x %-4d  whole poll / cvtColor: %.2f no snapshot, %.2f snapshot"
-                  " (%.2f person in front; x copy %.0f, %.0f); baseline kernels %.2f, %.2f"
-                  " (two-step %.2f)",
-                  width, height, ratio(6), ratio(7), ratio(16), stages[6].fastest() / copyUs,
-                  stages[7].fastest() / copyUs, ratio(13), ratio(14), ratio(15));
+    std::snprintf(
+        line, sizeof line,
+        "%4d x %-4d  whole poll / cvtColor: %.2f no snapshot, %.2f snapshot"
+        " (%.2f person in front; x copy %.0f, %.0f); baseline kernels %.2f, %.2f"
+        " (two-step %.2f)",
+        width, height, ratio("whole poll, no snapshot"), ratio("whole poll, snapshot"),
+        ratio("whole poll, snapshot, person in front"), fastest("whole poll, no snapshot") / copyUs,
+        fastest("whole poll, snapshot") / copyUs, ratio("baseline: poll steps, no snapshot"),
+        ratio("baseline: poll steps, snapshot"), ratio("baseline: two-step poll"));
     summaries.push_back(line);
     std::snprintf(line, sizeof line,
                   "%4d x %-4d  glasses tracker poll / classic poll: %.2f no snapshot, %.2f"
@@ -277,7 +292,9 @@ int main() {
     for (const cv::Size size : {cv::Size(320, 240), cv::Size(640, 480), cv::Size(1280, 720)}) {
         benchSize(size.width, size.height, summaries);
     }
-    std::printf("\nSummary (target <= 1.00, stretch <= 0.60; glasses / classic <= 1.20):\n");
+    std::printf(
+        "\nSummary (the poll in conversions of the same frame: below 1.00 it costs"
+        " less than one cvtColor; the glasses tracker's poll against the classic one's):\n");
     for (const std::string& line : summaries) std::printf("  %s\n", line.c_str());
     return 0;
 }

@@ -1,3 +1,5 @@
+// Background removal: the plain per-pixel rule, blanking a frame in front of
+// a snapshot with it, and the per-pixel bounds the vector kernels test against.
 #include "realcamera/background_filter.h"
 
 #include <algorithm>

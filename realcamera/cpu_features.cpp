@@ -1,3 +1,4 @@
+// The run-time check for AVX2, false in builds without the AVX2 kernels.
 #include "realcamera/cpu_features.h"
 
 namespace lens {

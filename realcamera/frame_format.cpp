@@ -1,3 +1,5 @@
+// Converting captured frames of other layouts to 8-bit BGR, and naming the
+// layouts that cannot be read as colour.
 #include "realcamera/frame_format.h"
 
 #include <opencv2/imgproc.hpp>

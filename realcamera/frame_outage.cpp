@@ -1,3 +1,4 @@
+// The outage rule's two events: a frame arrived, or a poll found nothing new.
 #include "realcamera/frame_outage.h"
 
 FrameOutage::Change FrameOutage::frameArrived(CaptureClock::time_point now) {

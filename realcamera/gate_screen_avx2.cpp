@@ -1,3 +1,5 @@
+// The AVX2 gate screen: 32 BGR pixels at a time, which of them may pass a
+// lens gate, from integer bounds with a margin over the float conversion.
 #include "realcamera/avx2_deinterleave.h"
 #include "realcamera/gate_screen.h"
 #include "realcamera/score_kernels.h"

@@ -1,3 +1,5 @@
+// From squares in pixels to boxes in image fractions, and the glasses' box
+// from the two lens boxes.
 #include "realcamera/lens_search.h"
 
 namespace lens {

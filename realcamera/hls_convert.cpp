@@ -1,3 +1,5 @@
+// BGR to HLS byte for byte as cv::cvtColor: the vector and scalar pixel steps,
+// and the probe that finds which of them the OpenCV library in use runs.
 #include "realcamera/hls_convert.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Integral images of score images, a row at a time: the plain and vector row
+// kernels, whole images, and the shared integral the frame pass extends.
 #include "realcamera/integral_rows.h"
 
 #include <algorithm>

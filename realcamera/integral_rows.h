@@ -28,6 +28,14 @@ void buildIntegral(const cv::Mat& score, cv::Mat& integral, Kernels kernels = Ke
 // that dominates building a large frame's integrals.
 class SharedRowIntegral {
   public:
+    SharedRowIntegral() = default;
+    // Its rows point into its own storage: a copy would read the original's,
+    // while a move takes the storage along with the pointers.
+    SharedRowIntegral(const SharedRowIntegral&) = delete;
+    SharedRowIntegral& operator=(const SharedRowIntegral&) = delete;
+    SharedRowIntegral(SharedRowIntegral&&) = default;
+    SharedRowIntegral& operator=(SharedRowIntegral&&) = default;
+
     // Starts the integral of a width x height score image with its row 0.
     void start(int width, int height);
     // What a caller may already know of a score row, so it is not looked at.

@@ -1,3 +1,5 @@
+// The lens scores: the per-pixel rules, a plain whole-image scorer, and the
+// row kernel chosen by the processor.
 #include "realcamera/lens_score.h"
 
 #include <algorithm>

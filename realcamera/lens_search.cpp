@@ -1,3 +1,5 @@
+// The lens search: the best-scoring square over a score image's integral,
+// with 32-bit sums where they cannot overflow, and a plain 64-bit reference.
 #include "realcamera/lens_search.h"
 
 #include <algorithm>

@@ -1,7 +1,9 @@
+// The tracker's poll and frame step: takes the newest frame from its source,
+// keeps it as 8-bit BGR (blanked in front of a background snapshot), scores
+// it for both lenses and finds the lens and glasses boxes.
 #include "realcamera/real_camera.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <iostream>
 #include <opencv2/imgproc.hpp>
 #include <utility>
@@ -11,17 +13,6 @@
 #include "realcamera/integral_rows.h"
 #include "realcamera/lens_score.h"
 #include "realcamera/lens_search.h"
-
-namespace {
-
-// A broken internal invariant of the tracker: report it the way assert() does
-// and stop, also in builds where assert() is compiled out.
-[[noreturn]] void consistencyFailed(const char* condition) {
-    std::cerr << "realcamera: Assertion `" << condition << "' failed." << std::endl;
-    std::abort();
-}
-
-}  // namespace
 
 RealCamera::RealCamera() : m_out(&std::cout), m_err(&std::cerr) {}
 
@@ -92,10 +83,6 @@ bool RealCamera::processFrame(const cv::Mat& frame) {
     m_trackRed.create(size, CV_8UC1);
     m_trackCyan.create(size, CV_8UC1);
     m_integral.create(size.height + 1, size.width + 1, CV_32SC1);
-
-    if (m_trackCyan.step != m_trackRed.step) {
-        consistencyFailed("stepTrack==m_trackRed->widthStep/sizeof(uchar)");
-    }
     m_hlsCurrent = false;
     m_scoresPending = false;
     const background::Bounds* snapshot = m_background.empty() ? nullptr : &m_backgroundBounds;
@@ -170,10 +157,6 @@ void RealCamera::trackGlasses(float& glassesX, float& glassesY, float& glassesW,
     // read as "no lens found".
     m_cyanFound = m_redFound = false;
     if (m_frame.empty() || m_trackCyan.empty() || m_trackRed.empty()) return;
-    const size_t stepTrack = m_trackCyan.step;
-    if (stepTrack != m_trackRed.step) {
-        consistencyFailed("stepTrack==m_trackRed->widthStep/sizeof(uchar)");
-    }
     if (m_trackerKind == TrackerKind::Glasses) {
         const bool onePass = scoreInOnePass();
         if (!onePass) lens::scoreLenses(hls(), m_trackCyan, m_trackRed);

@@ -1,3 +1,5 @@
+// The AVX2 kernel of the frame pass's row where a background snapshot is set:
+// conversion, background test and scores in one sweep over 32 pixels.
 #include "realcamera/bounds_avx2_inline.h"
 #include "realcamera/hls_avx2_inline.h"
 #include "realcamera/score_avx2_inline.h"

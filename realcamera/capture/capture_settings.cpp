@@ -1,3 +1,4 @@
+// The capture settings' defaults from the environment.
 #include "realcamera/capture/capture_settings.h"
 
 #include <cstdlib>

@@ -1,3 +1,5 @@
+// Opening the viewer's frame source from a location: a webcam index, a
+// GStreamer pipeline, a video file or an image sequence, live or replayed.
 #include "realcamera/capture/capture_source.h"
 
 #include <chrono>

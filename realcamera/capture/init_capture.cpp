@@ -1,3 +1,5 @@
+// Connecting the tracker to the frame source the capture settings name, with
+// recording if asked.
 #include <ostream>
 
 #include "realcamera/capture/capture_source.h"

@@ -1,3 +1,5 @@
+// Handing the newest frame from the capture thread to the viewer by swapping
+// buffers under the slot's mutex.
 #include "realcamera/capture/newest_frame_slot.h"
 
 void NewestFrameSlot::publish(cv::Mat& frame, CaptureClock::time_point arrival) {

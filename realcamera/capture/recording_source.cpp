@@ -1,3 +1,5 @@
+// Recording: a frame source that passes every frame on and saves a lossless
+// PNG of it into a folder.
 #include <cstdio>
 #include <filesystem>
 #include <opencv2/imgcodecs.hpp>

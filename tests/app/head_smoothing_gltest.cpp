@@ -10,6 +10,7 @@
 
 #include "realcamera/frame_source.h"
 #include "tests/app/render_fixture.h"
+#include "tests/support/scripted_source.h"
 #include "tests/support/tracking_sequence.h"
 
 namespace {
@@ -17,22 +18,6 @@ namespace {
 constexpr int kRed = 2;
 constexpr unsigned kSeed = 7u;
 constexpr int kMovedFrame = 6;  // the sequence frame the head moves to: about 40 pixels right
-
-// The head at one place for `reads` polls, then at another for ever.
-class MovingHeadSource : public FrameSource {
-  public:
-    MovingHeadSource(cv::Mat before, cv::Mat after, int reads, int* count)
-        : m_before(std::move(before)), m_after(std::move(after)), m_reads(reads), m_count(count) {}
-    bool read(cv::Mat& frame) override {
-        frame = ++*m_count <= m_reads ? m_before : m_after;
-        return true;
-    }
-
-  private:
-    cv::Mat m_before, m_after;
-    int m_reads;
-    int* m_count;
-};
 
 // The last frame's two offset lines, as printed.
 std::vector<std::string> lastPair(const std::string& text) {
@@ -61,29 +46,32 @@ class HeadSmoothing : public RenderFixture {
         app.m_eyeFilter = 0;
     }
     // The head at the first place for the first `reads` polls.
-    void startHead(int reads) {
-        app.m_realCamera.setCapture(
-            std::make_unique<MovingHeadSource>(m_before.image, m_after.image, reads, &m_reads));
+    void startHead(int reads) { moveHead(m_before.image, reads, m_after.image); }
+    // `before` for the first `reads` polls, then `after` for ever.
+    void moveHead(const cv::Mat& before, int reads, const cv::Mat& after) {
+        m_script->frames.assign(static_cast<size_t>(reads), before);
+        m_script->thereafter = after;
+        app.m_realCamera.setCapture(scriptedSource(m_script));
     }
     // Frames until one polls, that one included.
     cv::Mat framesUntilPoll() {
-        const int before = m_reads;
+        const int before = m_script->calls;
         cv::Mat image;
-        while (m_reads == before) image = frame();
+        while (m_script->calls == before) image = frame();
         return image;
     }
 
     GlassesFrame m_before, m_after;
-    int m_reads = 0;
+    std::shared_ptr<SourceScript> m_script = std::make_shared<SourceScript>();
 };
 
 TEST_F(HeadSmoothing, AfterTheHeadMovesEveryFrameMovesTheViewUntilItArrives) {
     app.set_smooth(true);
     startHead(10);
-    while (m_reads < 10) frame();  // a second at the first place
+    while (m_script->calls < 10) frame();  // a second at the first place
     for (int i = 0; i < 4; ++i) frame();
     const cv::Mat still = frame();
-    ASSERT_EQ(m_reads, 10) << "no poll since the last one at the first place";
+    ASSERT_EQ(m_script->calls, 10) << "no poll since the last one at the first place";
     const int stillLeft = channelBounds(still, kRed).x;
 
     framesUntilPoll();  // the first poll that sees the head moved
@@ -127,9 +115,9 @@ TEST_F(HeadSmoothing, CalibratingWhileMovingZeroesTheNextFrame) {
     frame();  // easing toward the filtered boxes, which still trail the head
     ASSERT_NE(lastPair(out.str()).front(), "0:0");
     app.keyboard('c', 0, 0);
-    const int reads = m_reads;
+    const int reads = m_script->calls;
     frame();
-    ASSERT_EQ(m_reads, reads) << "that frame must not poll";
+    ASSERT_EQ(m_script->calls, reads) << "that frame must not poll";
     EXPECT_EQ(lastPair(out.str()), (std::vector<std::string>{"0:0", "0:0"}));
 }
 
@@ -153,9 +141,8 @@ TEST_F(HeadSmoothing, ALensThePollDoesNotFindKeepsItsSmoothedBox) {
     cv::Mat cyanOnly = m_after.image.clone();
     cv::rectangle(cyanOnly, m_after.red, cv::Scalar(128, 128, 128), cv::FILLED);
     app.set_smooth(true);
-    app.m_realCamera.setCapture(
-        std::make_unique<MovingHeadSource>(m_before.image, cyanOnly, 3, &m_reads));
-    while (m_reads < 3) frame();
+    moveHead(m_before.image, 3, cyanOnly);
+    while (m_script->calls < 3) frame();
     EXPECT_TRUE(app.m_realCamera.m_cyanFound && app.m_realCamera.m_redFound);
     const TrackBox redBefore = app.m_headSmoother.filtered().red;
     const TrackBox cyanBefore = app.m_headSmoother.filtered().cyan;

@@ -13,6 +13,7 @@
 #include "realcamera/lens_search.h"
 #include "tests/support/artifacts.h"
 #include "tests/support/gl_window.h"
+#include "tests/support/scripted_source.h"
 #include "tests/support/tracking_sequence.h"
 
 namespace {
@@ -22,39 +23,6 @@ constexpr unsigned kSeed = 42u;
 
 // A textured background with a saturated cyan and red patch.
 GlassesFrame patchFrame() { return makeGlassesSequence(1, kSeed).front(); }
-
-// Hands out one frame for ever and counts how often it is asked.
-class CountingSource : public FrameSource {
-  public:
-    CountingSource(cv::Mat frame, int* reads) : m_frame(std::move(frame)), m_reads(reads) {}
-    bool read(cv::Mat& frame) override {
-        ++*m_reads;
-        frame = m_frame;
-        return true;
-    }
-
-  private:
-    cv::Mat m_frame;
-    int* m_reads;
-};
-
-// A live camera that delivered one frame and nothing since.
-class OneFrameLiveSource : public FrameSource {
-  public:
-    OneFrameLiveSource(cv::Mat frame, int* takes) : m_frame(std::move(frame)), m_takes(takes) {}
-    bool read(cv::Mat&) override { return false; }
-    FrameStatus take(CapturedFrame& frame) override {
-        if (++*m_takes > 1) return FrameStatus::NoNewer;
-        frame.image = m_frame;
-        frame.arrival = CaptureClock::now();
-        frame.sequence = 1;
-        return FrameStatus::New;
-    }
-
-  private:
-    cv::Mat m_frame;
-    int* m_takes;
-};
 
 struct TextureState {
     bool enabled;
@@ -81,8 +49,10 @@ class TrackerPoll : public testing::Test {
         EXPECT_EQ(m_err.str(), "") << "nothing is reported on standard error";
     }
 
+    // One frame for ever; m_script counts the reads.
     void giveFrame(const cv::Mat& frame) {
-        m_app.m_realCamera.setCapture(std::make_unique<CountingSource>(frame, &m_reads));
+        m_script->thereafter = frame;
+        m_app.m_realCamera.setCapture(scriptedSource(m_script));
     }
     // Camera output: "None" (false, false), "Panel", "Scene", "Panel+Scene".
     void showCamera(bool panel, bool scene) {
@@ -133,7 +103,7 @@ class TrackerPoll : public testing::Test {
     std::ostringstream m_out;
     std::ostringstream m_err;
     int m_rawMillis = 0;
-    int m_reads = 0;
+    std::shared_ptr<SourceScript> m_script = std::make_shared<SourceScript>();
 };
 
 // --- when the webcam is read ----------------------------------------------
@@ -151,9 +121,10 @@ TEST_F(TrackerPoll, PollsOnlyOnceTheDeadlineHasPassed) {
                           {202, false}, {203, true}, {400, true},  {450, false},
                           {500, false}, {501, true}, {651, true},  {801, true}};
     for (const Step& step : steps) {
-        const int before = m_reads;
+        const int before = m_script->calls;
         frameAt(step.millis);
-        EXPECT_EQ(m_reads - before, step.polls ? 1 : 0) << "frame at " << step.millis << " ms";
+        EXPECT_EQ(m_script->calls - before, step.polls ? 1 : 0)
+            << "frame at " << step.millis << " ms";
     }
 }
 
@@ -162,9 +133,9 @@ TEST_F(TrackerPoll, FastFramesPollAboutTenTimesASecond) {
     constexpr int kFrameStep = 16;
     std::vector<int> pollTimes;
     for (int t = 1; t <= 2000; t += kFrameStep) {
-        const int before = m_reads;
+        const int before = m_script->calls;
         frameAt(t);
-        if (m_reads != before) pollTimes.push_back(t);
+        if (m_script->calls != before) pollTimes.push_back(t);
     }
     ASSERT_GE(pollTimes.size(), 2u);
     for (std::size_t i = 1; i < pollTimes.size(); ++i) {
@@ -177,7 +148,7 @@ TEST_F(TrackerPoll, FastFramesPollAboutTenTimesASecond) {
 TEST_F(TrackerPoll, SlowFramesPollEveryFrame) {
     giveFrame(patchFrame().image);
     for (int i = 1; i <= 10; ++i) frameAt(i * 150);
-    EXPECT_EQ(m_reads, 10);
+    EXPECT_EQ(m_script->calls, 10);
 }
 
 // The poll's frames, as offsets from the first, for frames 16 ms apart over
@@ -189,8 +160,10 @@ std::vector<int> pollOffsets(int startRaw, const cv::Mat& frame) {
     int raw = startRaw;
     app.m_elapsedMillis = [&raw] { return raw; };
     app.m_cameraPanel = false;
-    int reads = 0;
-    app.m_realCamera.setCapture(std::make_unique<CountingSource>(frame, &reads));
+    auto script = std::make_shared<SourceScript>();
+    script->thereafter = frame;
+    app.m_realCamera.setCapture(scriptedSource(script));
+    const int& reads = script->calls;
     app.setup_gl();
     std::vector<int> offsets;
     for (int elapsed = 16; elapsed <= 2000; elapsed += 16) {
@@ -243,7 +216,7 @@ TEST_F(TrackerPoll, NoneStillTracksButUploadsNothing) {
     EXPECT_EQ(textureState().width, 0) << "nothing uploaded";
     expectDisabledAndUnbound();
     frameAt(150);  // a second poll, still nothing uploaded
-    EXPECT_EQ(m_reads, 2);
+    EXPECT_EQ(m_script->calls, 2);
     EXPECT_EQ(textureState().width, 0);
     expectDisabledAndUnbound();
 }
@@ -277,10 +250,10 @@ TEST_P(TrackerPollScene, KeepsTheTextureBoundAndEnabled) {
     glBindTexture(GL_TEXTURE_2D, 0);
     glDisable(GL_TEXTURE_2D);
     frameAt(50);  // no poll: switched on again before the passes
-    EXPECT_EQ(m_reads, 1);
+    EXPECT_EQ(m_script->calls, 1);
     expectBoundAndEnabled();
     frameAt(150);  // the next poll uploads again and leaves it on
-    EXPECT_EQ(m_reads, 2);
+    EXPECT_EQ(m_script->calls, 2);
     expectBoundAndEnabled();
 }
 
@@ -341,14 +314,15 @@ TEST_F(TrackerPoll, ErrorsPendingAtTheUploadAreReportedUnderItsLabel) {
 // --- a live camera with nothing newer -----------------------------------------
 
 TEST_F(TrackerPoll, NothingNewerKeepsTheBoxesAndTheTextureAndTheTextureState) {
-    int takes = 0;
     int t = 1;
     for (const auto& [panel, scene] : {std::pair{true, false}, {false, true}, {true, true}}) {
         SCOPED_TRACE(std::to_string(panel) + std::to_string(scene));
         showCamera(panel, scene);
-        takes = 0;
-        m_app.m_realCamera.setCapture(
-            std::make_unique<OneFrameLiveSource>(patchFrame().image, &takes));
+        // A live camera that delivered one frame and nothing since.
+        auto script = std::make_shared<SourceScript>();
+        script->frames.push_back(patchFrame().image);
+        m_app.m_realCamera.setCapture(scriptedSource(script, ScriptedSource::Kind::Live));
+        const int& takes = script->calls;
         frameAt(t += 150);
         ASSERT_EQ(takes, 1);
         ASSERT_EQ(textureState().width, kFrameWidth);

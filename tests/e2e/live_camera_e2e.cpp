@@ -28,7 +28,7 @@ constexpr auto kStatsTimeout = 60s;
 constexpr auto kExitTimeout = 20s;
 // Quitting must take under a second; the margin covers starting xdotool and
 // a loaded machine, so a failure means the viewer really waited.
-constexpr auto kQuitRequirement = 1000ms;
+constexpr auto kQuitAtOnce = 1000ms;
 constexpr auto kQuitMargin = 500ms;
 const char* const kTitle = "OpenGL - Anaglyph";
 const char* const kPaused = "Camera delivered no frame; tracking paused\n";
@@ -181,7 +181,7 @@ TEST_P(LivePipeline, FollowsTheNewestFrameWithoutStallingTheViewer) {
     ASSERT_GT(s.at("frame_other_p50_ms"), 0);
     EXPECT_LE(s.at("frame_poll_p50_ms") / s.at("frame_other_p50_ms"), 1.2)
         << "polling frames are slower than the others";
-    EXPECT_LT(quitTook, kQuitRequirement + kQuitMargin);
+    EXPECT_LT(quitTook, kQuitAtOnce + kQuitMargin);
 
     // The offsets follow the lenses: every pair printed is one of the frames,
     // and they run forward through the looping sequence.
@@ -264,7 +264,7 @@ TEST_F(LiveCameraE2E, UnpluggedCameraPausesResumesAndQuitsAtOnce) {
         std::this_thread::sleep_for(50ms);
     }
     ASSERT_EQ(count(viewer.stderrText(), kPaused), 2);
-    EXPECT_LT(quit(viewer, "Escape"), kQuitRequirement + kQuitMargin);
+    EXPECT_LT(quit(viewer, "Escape"), kQuitAtOnce + kQuitMargin);
 }
 
 // One frame, then the next one held back for a minute by its timestamp: the
@@ -283,7 +283,7 @@ TEST_P(HungGrab, QuittingDoesNotWaitForTheCamera) {
     EXPECT_EQ(framesShown(viewer.stdoutText()).size(), 1u) << "one frame, then the hang";
     const auto took = quit(viewer, GetParam());
     std::cout << GetParam() << " during a hung grab: " << took.count() << " ms\n";
-    EXPECT_LT(took, kQuitRequirement + kQuitMargin) << took.count() << " ms";
+    EXPECT_LT(took, kQuitAtOnce + kQuitMargin) << took.count() << " ms";
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, HungGrab, testing::Values("q", "Escape", "close"),

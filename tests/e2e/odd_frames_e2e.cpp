@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/private_display.h"
 #include "tests/support/process.h"
 #include "tests/support/x11_window.h"
 
@@ -89,31 +90,11 @@ int countFiles(const fs::path& dir) {
     return count;
 }
 
-// An X server of the test's own, so the one viewer window on it is ours: the
-// tests that run side by side on the shared display have windows of the same
-// title, and GLUT sets no _NET_WM_PID to tell them apart.
-class OwnXServer {
-  public:
-    // -displayfd 1 makes the server pick a free display and print its number.
-    OwnXServer()
-        : m_server("/usr/bin/Xvfb",
-                   {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}) {}
-
-    // Points this process, and the viewer it starts, at the server.
-    bool use() {
-        if (!m_server.waitForStdout("\n", kStartTimeout)) return false;
-        const std::string text = m_server.stdoutText();
-        return setenv("DISPLAY", (":" + text.substr(0, text.find('\n'))).c_str(), 1) == 0;
-    }
-
-  private:
-    ChildProcess m_server;
-};
-
 class OddFramesReplay : public ::testing::TestWithParam<OddFramesCase> {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(m_xServer.use()) << "Xvfb did not start";
+        // A server of the test's own, so the one window on it is this viewer's.
+        ASSERT_TRUE(m_display.ok()) << "Xvfb did not start";
         char pattern[] = "/tmp/anaglyph-odd-frames-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_dir = pattern;
@@ -124,7 +105,7 @@ class OddFramesReplay : public ::testing::TestWithParam<OddFramesCase> {
         if (!m_dir.empty()) fs::remove_all(m_dir, ignored);
     }
 
-    OwnXServer m_xServer;
+    PrivateDisplay m_display;
     fs::path m_dir;
 };
 
@@ -143,7 +124,10 @@ TEST_P(OddFramesReplay, ViewerKeepsRunningWithoutSanitizerReports) {
                         {{"ANAGLYPH_CAPTURE", (m_dir / "frame%04d.png").string()},
                          {"ANAGLYPH_CAPTURE_LOOP", "1"},
                          {"ANAGLYPH_RECORD", recorded.string()}});
-    ASSERT_TRUE(viewer.waitForStdout("Usage", kStartTimeout)) << "stderr: " << viewer.stderrText();
+    // The window says the viewer is up; its standard output goes to a file and
+    // is not flushed until its buffer fills, so it tells nothing this early.
+    const std::optional<X11Window> window = waitForWindow(kWindowTitle, kStartTimeout);
+    ASSERT_TRUE(window) << "no window; stderr: " << viewer.stderrText();
 
     // Every polled frame is recorded, so the count says how far the replay got.
     const int wanted = static_cast<int>(param.sizes.size()) + kExtraPolls;
@@ -156,12 +140,11 @@ TEST_P(OddFramesReplay, ViewerKeepsRunningWithoutSanitizerReports) {
     const int polled = countFiles(recorded);
 
     // Quitting with 'q' ends the process normally, so a sanitized build also
-    // runs its leak check on the way out.
-    const std::optional<X11Window> window = waitForWindow(kWindowTitle, kStartTimeout);
-    // The viewer may be gone before xdotool sends the key release, which then
-    // fails; whether it quit is told by its exit alone.
-    if (window) sendKey(*window, "q");
-    const bool quit = window && viewer.waitExit(kQuitTimeout);
+    // runs its leak check on the way out. The viewer may be gone before
+    // xdotool sends the key release, which then fails; whether it quit is
+    // told by its exit alone.
+    sendKey(*window, "q");
+    const bool quit = viewer.waitExit(kQuitTimeout);
     if (!quit) viewer.terminate();
 
     const std::string errors = viewer.stderrText();

@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <opencv2/imgproc.hpp>
 #include <random>
 #include <sstream>
 
 #include "realcamera/real_camera.h"
+#include "tests/support/scripted_source.h"
 
 namespace {
 
@@ -68,30 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
         OutageCase{"a camera that never delivers, counted from the first poll",
                    {{500, false, N}, {2499, false, N}, {2500, false, Change::Paused}}}));
 
-// A live source whose every take the test scripts: a frame or nothing newer.
-class ScriptedLiveSource : public FrameSource {
-  public:
-    explicit ScriptedLiveSource(std::shared_ptr<std::deque<cv::Mat>> frames)
-        : m_frames(std::move(frames)) {}
-    bool read(cv::Mat&) override { return false; }
-    FrameStatus take(CapturedFrame& frame) override {
-        if (m_frames->empty() || m_frames->front().empty()) {
-            if (!m_frames->empty()) m_frames->pop_front();
-            return FrameStatus::NoNewer;
-        }
-        frame.image = m_frames->front();
-        m_frames->pop_front();
-        frame.arrival = arrival;
-        ++frame.sequence;
-        return FrameStatus::New;
-    }
-    CaptureClock::time_point arrival{};
-
-  private:
-    std::shared_ptr<std::deque<cv::Mat>> m_frames;
-};
-
-cv::Mat scene(cv::Size size, unsigned seed) {
+// Noise with a saturated cyan and a red square, where the lenses would be.
+cv::Mat lensesScene(cv::Size size, unsigned seed) {
     std::mt19937 rng(seed);
     cv::Mat m(size, CV_8UC3);
     for (size_t b = 0; b < m.total() * 3; ++b) m.data[b] = static_cast<uchar>(rng() % 200);
@@ -106,19 +84,17 @@ class TrackerOutage : public ::testing::Test {
         m_camera.m_out = &m_out;
         m_camera.m_err = &m_err;
         m_camera.m_clock = [this] { return m_now; };
-        auto source = std::make_unique<ScriptedLiveSource>(m_frames);
-        m_source = source.get();
-        m_camera.setCapture(std::move(source));
+        m_script->arrival = CaptureClock::time_point{};
+        m_camera.setCapture(scriptedSource(m_script, ScriptedSource::Kind::Live));
     }
     // One poll at `ms` after kT0; a frame, or an empty Mat for nothing newer.
     bool pollAt(int ms, const cv::Mat& frame = cv::Mat()) {
         m_now = kT0 + std::chrono::milliseconds(ms);
-        m_frames->push_back(frame);
+        m_script->frames.push_back(frame);
         return m_camera.nextFrame();
     }
 
-    std::shared_ptr<std::deque<cv::Mat>> m_frames = std::make_shared<std::deque<cv::Mat>>();
-    ScriptedLiveSource* m_source = nullptr;
+    std::shared_ptr<SourceScript> m_script = std::make_shared<SourceScript>();
     CaptureClock::time_point m_now = kT0;
     RealCamera m_camera;
     std::ostringstream m_out;
@@ -126,8 +102,8 @@ class TrackerOutage : public ::testing::Test {
 };
 
 TEST_F(TrackerOutage, NothingNewerKeepsImagesUntouchedAndPrintsNothing) {
-    const cv::Mat first = scene({160, 120}, 1);
-    m_source->arrival = kT0 - 30ms;
+    const cv::Mat first = lensesScene({160, 120}, 1);
+    m_script->arrival = kT0 - 30ms;
     ASSERT_TRUE(pollAt(0, first));
     EXPECT_EQ(m_camera.m_frameAge, std::chrono::duration_cast<CaptureClock::duration>(30ms));
     EXPECT_EQ(m_camera.m_frameSequence, 1u);
@@ -142,13 +118,13 @@ TEST_F(TrackerOutage, NothingNewerKeepsImagesUntouchedAndPrintsNothing) {
 }
 
 TEST_F(TrackerOutage, OutageLinesOnceEachAndTheSnapshotSurvives) {
-    ASSERT_TRUE(pollAt(0, scene({160, 120}, 2)));
+    ASSERT_TRUE(pollAt(0, lensesScene({160, 120}, 2)));
     m_camera.killBackground();
     m_out.str("");
     for (int ms = 100; ms <= 5000; ms += 100) pollAt(ms);
     EXPECT_EQ(m_err.str(), "Camera delivered no frame; tracking paused\n");
-    ASSERT_TRUE(pollAt(5100, scene({160, 120}, 3)));
-    ASSERT_TRUE(pollAt(5200, scene({160, 120}, 4)));
+    ASSERT_TRUE(pollAt(5100, lensesScene({160, 120}, 3)));
+    ASSERT_TRUE(pollAt(5200, lensesScene({160, 120}, 4)));
     pollAt(5300);
     EXPECT_EQ(m_err.str(),
               "Camera delivered no frame; tracking paused\n"
@@ -172,11 +148,11 @@ TEST_F(TrackerOutage, ACameraSilentFromTheStartIsReportedAsNotInitialised) {
 }
 
 TEST_F(TrackerOutage, CameraBackAtAnotherSizeDropsTheSnapshot) {
-    ASSERT_TRUE(pollAt(0, scene({160, 120}, 5)));
+    ASSERT_TRUE(pollAt(0, lensesScene({160, 120}, 5)));
     m_camera.killBackground();
     m_out.str("");
     for (int ms = 100; ms <= 2500; ms += 100) pollAt(ms);
-    ASSERT_TRUE(pollAt(2600, scene({320, 240}, 6)));
+    ASSERT_TRUE(pollAt(2600, lensesScene({320, 240}, 6)));
     EXPECT_EQ(m_out.str(), "background dropped: frame size changed\n");
     EXPECT_EQ(m_camera.m_frame.size(), cv::Size(320, 240));
     EXPECT_EQ(m_camera.m_integral.size(), cv::Size(321, 241));

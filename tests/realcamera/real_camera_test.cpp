@@ -3,34 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <deque>
 #include <memory>
 #include <opencv2/imgproc.hpp>
 #include <random>
 #include <sstream>
 
 #include "tests/support/artifacts.h"
+#include "tests/support/scripted_source.h"
 
 namespace {
 
-// Frames the test queues; read() hands out the next, or nothing when empty.
-class QueueSource : public FrameSource {
-  public:
-    explicit QueueSource(std::shared_ptr<std::deque<cv::Mat>> frames)
-        : m_frames(std::move(frames)) {}
-    bool read(cv::Mat& frame) override {
-        if (m_frames->empty()) return false;
-        frame = m_frames->front();
-        m_frames->pop_front();
-        return true;
-    }
-
-  private:
-    std::shared_ptr<std::deque<cv::Mat>> m_frames;
-};
-
 // A textured grey-ish scene: noise, a few low-saturation shapes.
-cv::Mat scene(cv::Size size, unsigned seed) {
+cv::Mat texturedScene(cv::Size size, unsigned seed) {
     std::mt19937 rng(seed);
     cv::Mat m(size, CV_8UC3);
     for (size_t b = 0; b < m.total() * 3; ++b) m.data[b] = static_cast<uchar>(rng() % 256);
@@ -51,13 +35,13 @@ class RealCameraTest : public ::testing::Test {
         m_camera.m_out = &m_out;
         m_camera.m_err = &m_err;
     }
-    void connect() { m_camera.setCapture(std::make_unique<QueueSource>(m_frames)); }
+    void connect() { m_camera.setCapture(scriptedSource(m_script)); }
     void feed(const cv::Mat& frame) {
-        m_frames->push_back(frame);
+        m_script->frames.push_back(frame);
         m_camera.nextFrame();
     }
 
-    std::shared_ptr<std::deque<cv::Mat>> m_frames = std::make_shared<std::deque<cv::Mat>>();
+    std::shared_ptr<SourceScript> m_script = std::make_shared<SourceScript>();
     RealCamera m_camera;
     std::ostringstream m_out;
     std::ostringstream m_err;
@@ -88,7 +72,7 @@ TEST_F(RealCameraTest, WithoutCaptureEveryPollSaysSoOnOneLine) {
 
 TEST_F(RealCameraTest, FirstFrameAllocatesAtItsSizeAndLaterFramesReuse) {
     connect();
-    feed(scene({320, 240}, 1));
+    feed(texturedScene({320, 240}, 1));
     const cv::Mat* images[] = {&m_camera.m_frame, &m_camera.m_hls, &m_camera.m_trackRed,
                                &m_camera.m_trackCyan, &m_camera.m_integral};
     const int types[] = {CV_8UC3, CV_8UC3, CV_8UC1, CV_8UC1, CV_32SC1};
@@ -97,7 +81,7 @@ TEST_F(RealCameraTest, FirstFrameAllocatesAtItsSizeAndLaterFramesReuse) {
         ASSERT_EQ(images[i]->type(), types[i]) << i;
         data[i] = images[i]->data;
     }
-    feed(scene({320, 240}, 2));
+    feed(texturedScene({320, 240}, 2));
     for (int i = 0; i < 5; ++i) EXPECT_EQ(images[i]->data, data[i]) << "image " << i;
     EXPECT_EQ(m_err.str(), "");
 }
@@ -106,9 +90,9 @@ TEST_F(RealCameraTest, ImagesFollowTheFrameSize) {
     for (cv::Size size : {cv::Size(640, 480), cv::Size(1, 1), cv::Size(80, 60)}) {
         RealCamera camera;
         camera.m_err = &m_err;
-        auto frames = std::make_shared<std::deque<cv::Mat>>();
-        frames->push_back(scene(size, 3));
-        camera.setCapture(std::make_unique<QueueSource>(frames));
+        auto script = std::make_shared<SourceScript>();
+        script->frames.push_back(texturedScene(size, 3));
+        camera.setCapture(scriptedSource(script));
         camera.nextFrame();
         for (const cv::Mat* m :
              {&camera.m_frame, &camera.m_hls, &camera.m_trackRed, &camera.m_trackCyan}) {
@@ -125,7 +109,7 @@ TEST_F(RealCameraTest, ImageSelectors) {
     EXPECT_EQ(m_camera.image(0), nullptr);
     EXPECT_EQ(m_out.str(), "");
     connect();
-    feed(scene({160, 120}, 4));
+    feed(texturedScene({160, 120}, 4));
     EXPECT_EQ(m_camera.image(0), &m_camera.m_frame);
     EXPECT_EQ(m_camera.image(1), &m_camera.m_trackCyan);
     EXPECT_EQ(m_camera.image(2), &m_camera.m_trackRed);
@@ -137,7 +121,7 @@ TEST_F(RealCameraTest, ImageSelectors) {
 
 TEST_F(RealCameraTest, FrameIsCopiedAndConvertedToHls) {
     connect();
-    cv::Mat frame = scene({320, 240}, 5);
+    cv::Mat frame = texturedScene({320, 240}, 5);
     const cv::Mat original = frame.clone();
     feed(frame);
     frame.setTo(cv::Scalar::all(7));  // the source may reuse its buffer
@@ -154,7 +138,7 @@ TEST_F(RealCameraTest, BackgroundToggle) {
     EXPECT_TRUE(m_camera.m_background.empty());
 
     connect();
-    const cv::Mat frame = scene({320, 240}, 6);
+    const cv::Mat frame = texturedScene({320, 240}, 6);
     feed(frame);
     m_camera.killBackground();
     EXPECT_EQ(m_out.str(), "kill background\nbackground created\n");
@@ -172,7 +156,7 @@ TEST_F(RealCameraTest, BackgroundToggle) {
 
 TEST_F(RealCameraTest, UnchangedSceneIsBlankedEntirely) {
     connect();
-    const cv::Mat frame = scene({320, 240}, 7);
+    const cv::Mat frame = texturedScene({320, 240}, 7);
     feed(frame);
     m_camera.killBackground();
     feed(frame.clone());
@@ -217,34 +201,48 @@ TEST_F(RealCameraTest, LensBoxesLieOnThePatches) {
     dumpImageIfFailed(frame);
 }
 
-// What a standard assertion prints, for the row-step check.
-constexpr const char* kRowStepStop =
-    "realcamera: Assertion `stepTrack==m_trackRed->widthStep/sizeof\\(uchar\\)' failed\\.";
-
-TEST(RealCameraDeathTest, ScoreImagesWithDifferentRowStepsStopTracking) {
-    RealCamera camera;
-    camera.m_hls = cv::Mat(60, 100, CV_8UC3, cv::Scalar::all(0));
-    camera.m_frame = cv::Mat(60, 100, CV_8UC3, cv::Scalar::all(0));
-    camera.m_trackCyan = cv::Mat(60, 100, CV_8UC1, cv::Scalar::all(0));
-    const cv::Mat wide(60, 128, CV_8UC1, cv::Scalar::all(0));
-    camera.m_trackRed = wide(cv::Rect(0, 0, 100, 60));  // same size, longer rows
-    Boxes boxes;
-    EXPECT_DEATH(boxes.track(camera), kRowStepStop);
-}
-
-TEST(RealCameraDeathTest, ScoreImagesWithDifferentRowStepsStopTheFrameStep) {
-    RealCamera camera;
-    std::ostringstream sink;
-    camera.m_out = &sink;
-    camera.processFrame(scene({100, 60}, 8));
-    const cv::Mat wide(60, 128, CV_8UC1, cv::Scalar::all(0));
-    camera.m_trackCyan = wide(cv::Rect(0, 0, 100, 60));
-    EXPECT_DEATH(camera.processFrame(scene({100, 60}, 9)), kRowStepStop);
+// Every kernel walks the score images row by row, so score images whose rows
+// lie further apart than their width (views into wider buffers) must track
+// exactly as contiguous ones, with and without a background snapshot.
+TEST(RealCameraRowSteps, ScoreImagesWithLongerRowsTrackAsContiguousOnes) {
+    const cv::Size size(100, 60);
+    for (const bool withSnapshot : {false, true}) {
+        SCOPED_TRACE(withSnapshot ? "with a background snapshot" : "without a snapshot");
+        std::ostringstream sink;
+        RealCamera plain, strided;
+        plain.m_out = strided.m_out = &sink;
+        const cv::Mat backdrop = texturedScene(size, 8);
+        if (withSnapshot) {
+            for (RealCamera* camera : {&plain, &strided}) {
+                camera->processFrame(backdrop);
+                camera->killBackground();
+            }
+        }
+        cv::Mat frame = backdrop.clone();
+        cv::rectangle(frame, cv::Rect(10, 20, 20, 20), cv::Scalar(255, 255, 0), cv::FILLED);
+        cv::rectangle(frame, cv::Rect(60, 18, 20, 20), cv::Scalar(0, 0, 255), cv::FILLED);
+        // create() keeps an image of the right size and type, so the views stay.
+        const cv::Mat wideCyan(size.height, 128, CV_8UC1, cv::Scalar::all(7));
+        const cv::Mat wideRed(size.height, 160, CV_8UC1, cv::Scalar::all(9));
+        strided.m_trackCyan = wideCyan(cv::Rect({0, 0}, size));
+        strided.m_trackRed = wideRed(cv::Rect({0, 0}, size));
+        ASSERT_TRUE(plain.processFrame(frame));
+        ASSERT_TRUE(strided.processFrame(frame));
+        Boxes expected, seen;
+        expected.track(plain);
+        seen.track(strided);
+        ASSERT_TRUE(plain.m_cyanFound && plain.m_redFound);
+        EXPECT_EQ(strided.m_cyanFound, plain.m_cyanFound);
+        EXPECT_EQ(strided.m_redFound, plain.m_redFound);
+        for (int i = 0; i < 12; ++i) EXPECT_EQ(seen.v[i], expected.v[i]) << "output " << i;
+        EXPECT_TRUE(sameBytes(strided.m_trackCyan, plain.m_trackCyan));
+        EXPECT_TRUE(sameBytes(strided.m_trackRed, plain.m_trackRed));
+    }
 }
 
 TEST_F(RealCameraTest, MissingFramesAreReportedOncePerOutage) {
     connect();
-    const cv::Mat frame = scene({160, 120}, 10);
+    const cv::Mat frame = texturedScene({160, 120}, 10);
     feed(frame);
     const uchar* data = m_camera.m_frame.data;
     m_camera.nextFrame();
@@ -255,7 +253,7 @@ TEST_F(RealCameraTest, MissingFramesAreReportedOncePerOutage) {
     EXPECT_EQ(m_camera.m_frame.data, data);
     EXPECT_TRUE(sameBytes(m_camera.m_frame, frame));
 
-    feed(scene({160, 120}, 11));
+    feed(texturedScene({160, 120}, 11));
     m_camera.nextFrame();
     m_camera.nextFrame();
     EXPECT_EQ(m_err.str(), line + line);
@@ -264,10 +262,10 @@ TEST_F(RealCameraTest, MissingFramesAreReportedOncePerOutage) {
 
 TEST_F(RealCameraTest, SizeChangeRebuildsImagesAndDropsTheSnapshot) {
     connect();
-    feed(scene({320, 240}, 12));
+    feed(texturedScene({320, 240}, 12));
     m_camera.killBackground();
     m_out.str("");
-    const cv::Mat smaller = scene({160, 120}, 13);
+    const cv::Mat smaller = texturedScene({160, 120}, 13);
     feed(smaller);
     EXPECT_EQ(m_out.str(), "background dropped: frame size changed\n");
     EXPECT_TRUE(m_camera.m_background.empty());
@@ -282,7 +280,7 @@ TEST_F(RealCameraTest, SizeChangeRebuildsImagesAndDropsTheSnapshot) {
     boxes.track(m_camera);
 
     m_out.str("");
-    feed(scene({400, 300}, 14));  // growing again, with no snapshot: no message
+    feed(texturedScene({400, 300}, 14));  // growing again, with no snapshot: no message
     EXPECT_EQ(m_out.str(), "");
     EXPECT_EQ(m_camera.m_trackCyan.size(), cv::Size(400, 300));
     boxes.track(m_camera);

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <opencv2/imgproc.hpp>
+#include <vector>
 
+#include "realcamera/cpu_features.h"
 #include "realcamera/frame_pass.h"
 #include "realcamera/lens_score.h"
 #include "tests/support/artifacts.h"
@@ -38,8 +40,13 @@ TEST(SnapshotRow, EveryColourIsBlankedAndScoredAsTheTwoStepWayDoes) {
     EXPECT_LT(blanked, kColours * 19 / 20);
 
     const background::Bounds bounds = background::toBounds(snapshotHls);
-    for (const lens::Kernels kernels : {lens::Kernels::Baseline, lens::Kernels::Fastest}) {
-        SCOPED_TRACE(kernels == lens::Kernels::Baseline ? "baseline" : "fastest");
+    // Without AVX2 the fastest kernels are the baseline ones: checking them
+    // twice would pass for a check of the register kernel.
+    const bool avx2 = lens::detail::avx2Available();
+    std::vector<lens::Kernels> kernelSets = {lens::Kernels::Baseline};
+    if (avx2) kernelSets.push_back(lens::Kernels::Fastest);
+    for (const lens::Kernels kernels : kernelSets) {
+        SCOPED_TRACE(kernels == lens::Kernels::Baseline ? "baseline" : "AVX2");
         cv::Mat frame, passCyan(bgr.size(), CV_8UC1), passRed(bgr.size(), CV_8UC1);
         lens::SharedRowIntegral cyanSums, redSums;
         lens::FramePass pass;
@@ -49,6 +56,7 @@ TEST(SnapshotRow, EveryColourIsBlankedAndScoredAsTheTwoStepWayDoes) {
         EXPECT_EQ(cv::countNonZero(passRed != red), 0);
         if (HasFailure()) dumpImageIfFailed(frame);
     }
+    if (!avx2) GTEST_SKIP() << "no AVX2 on this processor: only the baseline kernels were checked";
 }
 
 }  // namespace

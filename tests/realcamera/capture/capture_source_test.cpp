@@ -129,7 +129,7 @@ TEST_F(CaptureSourceTest, EnvironmentChoosesSourceAndLoop) {
 
 TEST_F(CaptureSourceTest, RecordingReplaysByteForByte) {
     const std::string folder = m_folder.file("take1");  // created by the recorder
-    auto recorder = recordFrames(std::make_unique<ListSource>(m_scenes), folder, std::cerr);
+    auto recorder = recordFrames(listSource(m_scenes), folder, std::cerr);
     ASSERT_NE(recorder, nullptr);
     for (const cv::Mat& scene : m_scenes) {
         cv::Mat frame;
@@ -155,7 +155,7 @@ TEST_F(CaptureSourceTest, UnwritableRecordingFolderKeepsTheSourceAndSaysSo) {
     const std::string blocker = m_folder.file("a-file");
     std::ofstream(blocker) << "x";
     std::ostringstream err;
-    auto source = recordFrames(std::make_unique<ListSource>(m_scenes), blocker + "/rec", err);
+    auto source = recordFrames(listSource(m_scenes), blocker + "/rec", err);
     ASSERT_NE(source, nullptr);
     EXPECT_NE(err.str().find("not recording"), std::string::npos) << err.str();
     cv::Mat frame;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "realcamera/frame_source.h"
+#include "tests/support/scripted_source.h"
 
 // A fresh folder per test under the system's temp folder, removed afterwards.
 class TempFolder {
@@ -51,18 +52,3 @@ inline std::vector<cv::Mat> makeScenes(int count, cv::Size size, unsigned seed) 
 inline bool sameBytes(const cv::Mat& a, const cv::Mat& b) {
     return a.type() == b.type() && a.size() == b.size() && cv::norm(a, b, cv::NORM_INF) == 0;
 }
-
-// Hands out a fixed list of frames, then nothing.
-class ListSource : public FrameSource {
-  public:
-    explicit ListSource(std::vector<cv::Mat> frames) : m_frames(std::move(frames)) {}
-    bool read(cv::Mat& frame) override {
-        if (m_next >= m_frames.size()) return false;
-        frame = m_frames[m_next++];
-        return true;
-    }
-
-  private:
-    std::vector<cv::Mat> m_frames;
-    size_t m_next = 0;
-};
