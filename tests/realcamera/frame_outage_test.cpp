@@ -139,7 +139,7 @@ TEST_F(TrackerOutage, OutageLinesOnceEachAndTheSnapshotSurvives) {
 TEST_F(TrackerOutage, ACameraSilentFromTheStartIsReportedAsNotInitialised) {
     for (int ms = 0; ms <= 3000; ms += 100) EXPECT_FALSE(pollAt(ms)) << ms;
     EXPECT_EQ(m_err.str(), "Could not initialize capturing...\n");
-    ASSERT_TRUE(pollAt(3100, scene({160, 120}, 7)));
+    ASSERT_TRUE(pollAt(3100, lensesScene({160, 120}, 7)));
     for (int ms = 3200; ms <= 4000; ms += 100) pollAt(ms);
     EXPECT_EQ(m_err.str(),
               "Could not initialize capturing...\n"
