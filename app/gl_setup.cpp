@@ -6,6 +6,7 @@
 
 #include "app/app.h"
 #include "app/gl_error.h"
+#include "realcamera/capture/init_capture.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ void App::init() {
     // OpenCV's back ends warn at length about every camera they fail to open;
     // the viewer says it in one line of its own.
     if (!m_options.debug) cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_ERROR);
-    m_realCamera.initCapture(kWebcamDevice, m_options.capture);
+    initCapture(m_realCamera, kWebcamDevice, m_options.capture);
     apply_start_options();
 }
 

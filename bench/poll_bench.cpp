@@ -125,19 +125,33 @@ void benchSize(int width, int height, std::vector<std::string>& summaries) {
     lens::FramePass pass;
     lens::Square square;
 
+    // Every poll row runs RealCamera's own frame step and poll, so the rows
+    // take the paths the viewer takes; the baseline and two-step rows only
+    // choose the kernels and the path as a processor without AVX2, or one
+    // where the single pass does not pay, would.
     std::ostringstream quiet;
     RealCamera plainBackground, withBackground, glassesPlain, glassesBackground, glassesWhole;
-    for (RealCamera* camera :
-         {&plainBackground, &withBackground, &glassesPlain, &glassesBackground, &glassesWhole}) {
+    RealCamera twoStep, baselinePlain, baselineBackground, baselineTwoStep;
+    for (RealCamera* camera : {&plainBackground, &withBackground, &glassesPlain, &glassesBackground,
+                               &glassesWhole, &twoStep, &baselinePlain, &baselineBackground,
+                               &baselineTwoStep}) {
         camera->m_out = camera->m_err = &quiet;
     }
-    for (RealCamera* camera : {&withBackground, &glassesBackground}) {
+    for (RealCamera* camera : {&twoStep, &baselineTwoStep}) camera->m_pollPath.onePass = false;
+    for (RealCamera* camera : {&baselinePlain, &baselineBackground, &baselineTwoStep}) {
+        camera->m_pollPath.kernels = lens::Kernels::Baseline;
+    }
+    for (RealCamera* camera : {&withBackground, &glassesBackground, &baselineBackground}) {
         camera->processFrame(room);
         camera->killBackground();
     }
     for (RealCamera* camera : {&glassesPlain, &glassesBackground, &glassesWhole}) {
         camera->setTracker(TrackerKind::Glasses);
     }
+    auto poll = [](RealCamera& camera, const cv::Mat& frame) {
+        camera.processFrame(frame);
+        track(camera);
+    };
 
     auto copy = [&] { source.copyTo(frame); };
     // As the poll runs it: with a snapshot the pass takes the copy along;
@@ -150,12 +164,6 @@ void benchSize(int width, int height, std::vector<std::string>& summaries) {
     auto search = [&](const cv::Mat& score, const lens::SharedRowIntegral& sums,
                       lens::Kernels kernels) {
         lens::findBestSquareWith(score, sums, 0, square, kernels);
-    };
-    // The poll of RealCamera split into its steps, for a chosen kernel set.
-    auto pollSteps = [&](bool background, lens::Kernels kernels) {
-        onePass(background ? &snapshot : nullptr, kernels);
-        search(cyan, cyanIntegral, kernels);
-        search(red, redIntegral, kernels);
     };
     cv::Mat cyanRef(height, width, CV_8UC1), redRef(height, width, CV_8UC1);
     const auto fast = lens::Kernels::Fastest, base = lens::Kernels::Baseline;
@@ -170,24 +178,9 @@ void benchSize(int width, int height, std::vector<std::string>& summaries) {
         // pass's scores and integrals.
         {"cyan lens search, snapshot pass's scores", [&] { search(cyan, cyanIntegral, fast); }},
         {"red lens search, snapshot pass's scores", [&] { search(red, redIntegral, fast); }},
-        {"whole poll, no snapshot",
-         [&] {
-             plainBackground.processFrame(source);
-             track(plainBackground);
-         }},
-        {"whole poll, snapshot",
-         [&] {
-             withBackground.processFrame(source);
-             track(withBackground);
-         }},
-        {"two-step poll (cvtColor, scoreLenses, 2 searches)",
-         [&] {
-             copy();
-             cv::cvtColor(frame, hls, cv::COLOR_BGR2HLS);
-             lens::scoreLenses(hls, cyan, red);
-             lens::findBestSquare(cyan, 0, integral, square);
-             lens::findBestSquare(red, 0, integral, square);
-         }},
+        {"whole poll, no snapshot", [&] { poll(plainBackground, source); }},
+        {"whole poll, snapshot", [&] { poll(withBackground, source); }},
+        {"two-step poll (cvtColor, scoreLenses, 2 searches)", [&] { poll(twoStep, source); }},
         {"plain poll (plain loops)",
          [&] {
              copy();
@@ -200,52 +193,29 @@ void benchSize(int width, int height, std::vector<std::string>& summaries) {
         {"  buildIntegral", [&] { lens::buildIntegral(cyan, integral); }},
         {"baseline: one pass, no snapshot",
          [&] { pass.run(frame, frame, nullptr, cyan, red, cyanIntegral, redIntegral, base); }},
-        {"baseline: poll steps, no snapshot", [&] { pollSteps(false, base); }},
-        {"baseline: poll steps, snapshot", [&] { pollSteps(true, base); }},
-        {"baseline: two-step poll",
-         [&] {
-             copy();
-             cv::cvtColor(frame, hls, cv::COLOR_BGR2HLS);
-             for (int y = 0; y < height; ++y) {
-                 lens::detail::scoreRowBaseline(hls.ptr<uchar>(y), cyan.ptr<uchar>(y),
-                                                red.ptr<uchar>(y), width);
-             }
-             lens::findBestSquare(cyan, 0, integral, square, base);
-             lens::findBestSquare(red, 0, integral, square, base);
-         }},
-        {"whole poll, snapshot, person in front",
-         [&] {
-             withBackground.processFrame(person);
-             track(withBackground);
-         }},
+        {"baseline: whole poll, no snapshot", [&] { poll(baselinePlain, source); }},
+        {"baseline: whole poll, snapshot", [&] { poll(baselineBackground, source); }},
+        {"baseline: two-step poll", [&] { poll(baselineTwoStep, source); }},
+        {"whole poll, snapshot, person in front", [&] { poll(withBackground, person); }},
         // The glasses tracker as it runs while it holds the pair (a window
         // search, the whole frame every tenth poll), and searching the whole
         // frame every time, as it does while it finds no pair.
-        {"glasses tracker: whole poll, no snapshot",
-         [&] {
-             glassesPlain.processFrame(source);
-             track(glassesPlain);
-         }},
-        {"glasses tracker: whole poll, snapshot",
-         [&] {
-             glassesBackground.processFrame(source);
-             track(glassesBackground);
-         }},
+        {"glasses tracker: whole poll, no snapshot", [&] { poll(glassesPlain, source); }},
+        {"glasses tracker: whole poll, snapshot", [&] { poll(glassesBackground, source); }},
         {"glasses tracker: whole frame every poll, no snapshot",
          [&] {
              glassesWhole.m_glassesTracker.reset();
-             glassesWhole.processFrame(source);
-             track(glassesWhole);
+             poll(glassesWhole, source);
          }},
     };
     measure(stages);
 
     std::printf("\n%d x %d\n", width, height);
     const double copyUs = stages[0].fastest(), cvt = stages[1].fastest();
-    std::printf("  %-50s %10s %8s %8s\n", "stage", "us", "x cvt", "x copy");
+    std::printf("  %-54s %10s %8s %8s\n", "stage", "us", "x cvt", "x copy");
     for (const Stage& stage : stages) {
         const double us = stage.fastest();
-        std::printf("  %-50s %10.1f %8.2f %8.1f\n", stage.name.c_str(), us, us / cvt, us / copyUs);
+        std::printf("  %-54s %10.1f %8.2f %8.1f\n", stage.name.c_str(), us, us / cvt, us / copyUs);
     }
     auto fastest = [&](const char* name) {
         const auto found = std::find_if(stages.begin(), stages.end(),
@@ -265,15 +235,18 @@ void benchSize(int width, int height, std::vector<std::string>& summaries) {
         " (two-step %.2f)",
         width, height, ratio("whole poll, no snapshot"), ratio("whole poll, snapshot"),
         ratio("whole poll, snapshot, person in front"), fastest("whole poll, no snapshot") / copyUs,
-        fastest("whole poll, snapshot") / copyUs, ratio("baseline: poll steps, no snapshot"),
-        ratio("baseline: poll steps, snapshot"), ratio("baseline: two-step poll"));
+        fastest("whole poll, snapshot") / copyUs, ratio("baseline: whole poll, no snapshot"),
+        ratio("baseline: whole poll, snapshot"), ratio("baseline: two-step poll"));
     summaries.push_back(line);
     std::snprintf(line, sizeof line,
                   "%4d x %-4d  glasses tracker poll / classic poll: %.2f no snapshot, %.2f"
                   " snapshot (%.2f searching the whole frame every poll)",
-                  width, height, stages[17].fastest() / stages[6].fastest(),
-                  stages[18].fastest() / stages[7].fastest(),
-                  stages[19].fastest() / stages[6].fastest());
+                  width, height,
+                  fastest("glasses tracker: whole poll, no snapshot") /
+                      fastest("whole poll, no snapshot"),
+                  fastest("glasses tracker: whole poll, snapshot") / fastest("whole poll, snapshot"),
+                  fastest("glasses tracker: whole frame every poll, no snapshot") /
+                      fastest("whole poll, no snapshot"));
     summaries.push_back(line);
     // The poll's boxes stay in use, so the compiler keeps every stage.
     if (g_boxes[0] == 12345.f) std::printf("%d\n", square.side);

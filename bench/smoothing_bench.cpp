@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "realcamera/glasses_box.h"
 #include "realcamera/lens_score.h"
 #include "realcamera/lens_search.h"
 #include "smoothing/easing.h"

@@ -24,6 +24,7 @@
 #include <streambuf>
 #include <utility>
 
+#include "realcamera/glasses_box.h"
 #include "realcamera/background_filter.h"
 #include "realcamera/frame_pass.h"
 #include "realcamera/glasses_tracker.h"

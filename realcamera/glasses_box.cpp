@@ -1,5 +1,7 @@
 // From squares in pixels to boxes in image fractions, and the glasses' box
 // from the two lens boxes.
+#include "realcamera/glasses_box.h"
+
 #include "realcamera/lens_search.h"
 
 namespace lens {

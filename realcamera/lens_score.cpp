@@ -71,9 +71,10 @@ void scorePlanesPlain(const uchar* h, const uchar* l, const uchar* s, uchar* cya
 
 }  // namespace detail
 
-void scoreLenses(const cv::Mat& hls, cv::Mat& cyan, cv::Mat& red) {
+void scoreLenses(const cv::Mat& hls, cv::Mat& cyan, cv::Mat& red, Kernels kernels) {
     if (!shapesFit(hls, cyan, red)) return;
-    static const auto scoreRow = avx2Available() ? scoreRowAvx2 : scoreRowBaseline;
+    static const auto fastest = avx2Available() ? scoreRowAvx2 : scoreRowBaseline;
+    const auto scoreRow = kernels == Kernels::Fastest ? fastest : scoreRowBaseline;
     for (int y = 0; y < hls.rows; ++y) {
         scoreRow(hls.ptr<uchar>(y), cyan.ptr<uchar>(y), red.ptr<uchar>(y), hls.cols);
     }

@@ -4,10 +4,8 @@
 
 #include "realcamera/cpu_features.h"
 #include "realcamera/integral_rows.h"
-#include "realcamera/track_box.h"
 
-// Locating a lens as the best-scoring square of its score image, and the box
-// of the whole glasses derived from the two lens boxes.
+// Locating a lens as the best-scoring square of its score image.
 namespace lens {
 
 struct Square {
@@ -36,13 +34,5 @@ bool findBestSquareWith(const cv::Mat& score, const SharedRowIntegral& integral,
 
 // The straightforward search with the same rules; findBestSquare must agree.
 bool findBestSquareReference(const cv::Mat& score, int firstColumn, Square& best);
-
-// The square as a TrackBox of an image of width x height pixels (quotients in
-// double, stored as float).
-TrackBox toTrackBox(const Square& square, int width, int height);
-
-// The glasses box from the cyan (left) and red (right) lens boxes; nothing is
-// ordered or clamped, so the width is negative when red lies left of cyan.
-TrackBox glassesBox(const TrackBox& cyan, const TrackBox& red);
 
 }  // namespace lens

@@ -1,6 +1,7 @@
 // The tracker's poll and frame step: takes the newest frame from its source,
 // keeps it as 8-bit BGR (blanked in front of a background snapshot), scores
 // it for both lenses and finds the lens and glasses boxes.
+#include "realcamera/glasses_box.h"
 #include "realcamera/real_camera.h"
 
 #include <algorithm>
@@ -86,7 +87,7 @@ bool RealCamera::processFrame(const cv::Mat& frame) {
     m_hlsCurrent = false;
     m_scoresPending = false;
     const background::Bounds* snapshot = m_background.empty() ? nullptr : &m_backgroundBounds;
-    if (snapshot && lens::FramePass::pays()) {
+    if (snapshot && onePassAllowed()) {
         // The background test needs the frame in HLS, so the pass that copies
         // the frame in and blanks it scores it too; the score images change
         // only in trackGlasses, as before. (Without a snapshot the copy and a
@@ -94,7 +95,8 @@ bool RealCamera::processFrame(const cv::Mat& frame) {
         m_pendingCyan.create(size, CV_8UC1);
         m_pendingRed.create(size, CV_8UC1);
         m_scoresPending =
-            m_pass.run(bgr, m_frame, snapshot, m_pendingCyan, m_pendingRed, m_cyanSums, m_redSums);
+            m_pass.run(bgr, m_frame, snapshot, m_pendingCyan, m_pendingRed, m_cyanSums,
+                       m_redSums, m_pollPath.kernels);
     }
     if (!m_scoresPending) {
         bgr.copyTo(m_frame);  // without a snapshot trackGlasses scores it as it is
@@ -159,15 +161,14 @@ void RealCamera::trackGlasses(float& glassesX, float& glassesY, float& glassesW,
     if (m_frame.empty() || m_trackCyan.empty() || m_trackRed.empty()) return;
     if (m_trackerKind == TrackerKind::Glasses) {
         const bool onePass = scoreInOnePass();
-        if (!onePass) lens::scoreLenses(hls(), m_trackCyan, m_trackRed);
+        if (!onePass) lens::scoreLenses(hls(), m_trackCyan, m_trackRed, m_pollPath.kernels);
         trackPair(onePass, cyanX, cyanY, cyanW, cyanH, redX, redY, redW, redH);
-    } else if (scoreInOnePass()) {
-        m_cyanFound = foundLens(m_trackCyan, m_cyanSums, cyanX, cyanY, cyanW, cyanH);
-        m_redFound = foundLens(m_trackRed, m_redSums, redX, redY, redW, redH);
     } else {
-        lens::scoreLenses(hls(), m_trackCyan, m_trackRed);
-        m_cyanFound = findLens(m_trackCyan, cyanX, cyanY, cyanW, cyanH, 0);
-        m_redFound = findLens(m_trackRed, redX, redY, redW, redH, 0);
+        const bool onePass = scoreInOnePass();
+        if (!onePass) lens::scoreLenses(hls(), m_trackCyan, m_trackRed, m_pollPath.kernels);
+        m_cyanFound =
+            findLens(m_trackCyan, onePass ? &m_cyanSums : nullptr, cyanX, cyanY, cyanW, cyanH);
+        m_redFound = findLens(m_trackRed, onePass ? &m_redSums : nullptr, redX, redY, redW, redH);
     }
     const TrackBox glasses =
         lens::glassesBox({cyanX, cyanY, cyanW, cyanH}, {redX, redY, redW, redH});
@@ -189,9 +190,12 @@ bool RealCamera::scoreInOnePass() {
     }
     // Without a snapshot m_frame is scored as it stands; with one it was
     // blanked already, and black pixels score 0 as blanked HLS pixels do.
-    if (!lens::FramePass::pays()) return false;
-    return m_pass.run(m_frame, m_frame, nullptr, m_trackCyan, m_trackRed, m_cyanSums, m_redSums);
+    if (!onePassAllowed()) return false;
+    return m_pass.run(m_frame, m_frame, nullptr, m_trackCyan, m_trackRed, m_cyanSums, m_redSums,
+                      m_pollPath.kernels);
 }
+
+bool RealCamera::onePassAllowed() const { return m_pollPath.onePass && lens::FramePass::pays(); }
 
 namespace {
 
@@ -206,18 +210,13 @@ void writeBox(const lens::Square& square, const cv::Mat& score, float& x, float&
 
 }  // namespace
 
-bool RealCamera::findLens(const cv::Mat& score, float& x, float& y, float& w, float& h,
-                          int firstColumn) {
+bool RealCamera::findLens(const cv::Mat& score, const lens::SharedRowIntegral* sums, float& x,
+                          float& y, float& w, float& h) {
     lens::Square square;
-    if (!lens::findBestSquare(score, firstColumn, m_integral, square)) return false;
-    writeBox(square, score, x, y, w, h);
-    return true;
-}
-
-bool RealCamera::foundLens(const cv::Mat& score, const lens::SharedRowIntegral& integral, float& x,
-                           float& y, float& w, float& h) {
-    lens::Square square;
-    if (!lens::findBestSquareWith(score, integral, 0, square)) return false;
+    const bool found =
+        sums ? lens::findBestSquareWith(score, *sums, 0, square, m_pollPath.kernels)
+             : lens::findBestSquare(score, 0, m_integral, square, m_pollPath.kernels);
+    if (!found) return false;
     writeBox(square, score, x, y, w, h);
     return true;
 }

@@ -12,8 +12,6 @@
 #include "realcamera/frame_source.h"
 #include "realcamera/glasses_tracker.h"
 
-struct CaptureSettings;
-
 // The search trackGlasses runs: each lens on its own, or the pair of lenses.
 enum class TrackerKind { Classic, Glasses };
 
@@ -24,15 +22,6 @@ class RealCamera {
   public:
     RealCamera();
     ~RealCamera();
-
-    // Opens the capture: device index `device`, unless settings.location names
-    // another device index, a video file or an image sequence, and records it
-    // when settings.recordFolder is set. Writes
-    // "Could not initialize capturing...\n" to standard error when that fails.
-    // (Defined in the capture library, which links videoio.)
-    void initCapture(int device, const CaptureSettings& settings);
-    // The same with the settings of the environment (ANAGLYPH_CAPTURE and friends).
-    void initCapture(int device);
 
     // Hands the tracker a frame source directly (tests, replays); null = none.
     void setCapture(std::unique_ptr<FrameSource> source);
@@ -61,9 +50,22 @@ class RealCamera {
                       float& cyanX, float& cyanY, float& cyanW, float& cyanH, float& redX,
                       float& redY, float& redW, float& redH);
 
-    // The best square of one score image, as a box normalised to its size; the
-    // four outputs are written only when a lens is found, and then it returns true.
-    bool findLens(const cv::Mat& score, float& x, float& y, float& w, float& h, int firstColumn);
+    // The best square of one score image, as a box normalised to its size,
+    // searched over sums when the one-pass scoring built them and over an
+    // integral built here when null; the four outputs are written only when a
+    // lens is found, and then it returns true.
+    bool findLens(const cv::Mat& score, const lens::SharedRowIntegral* sums, float& x, float& y,
+                  float& w, float& h);
+
+    // The kernels the poll runs and whether it may score in one pass: the
+    // fastest this processor has, unless a bench or a test asks for the
+    // baseline set or for the two-step way of processors where the one pass
+    // does not pay.
+    struct PollPath {
+        lens::Kernels kernels = lens::Kernels::Fastest;
+        bool onePass = true;
+    };
+    PollPath m_pollPath;
 
     // Switches the search; the glasses tracker starts again from the whole frame.
     void setTracker(TrackerKind kind);
@@ -82,10 +84,10 @@ class RealCamera {
 
     // The scores of m_frame and their integrals in one pass (or the pass's
     // scores taken over from the frame step); false where the pass cannot
-    // reproduce cv::cvtColor. The lens search over such an integral.
+    // reproduce cv::cvtColor.
     bool scoreInOnePass();
-    bool foundLens(const cv::Mat& score, const lens::SharedRowIntegral& integral, float& x,
-                   float& y, float& w, float& h);
+    // Whether the pass pays on this processor and the poll path allows it.
+    bool onePassAllowed() const;
 
     // m_frame in HLS, background pixels 0, converted when first asked for
     // after each frame: the poll itself scores straight from m_frame.

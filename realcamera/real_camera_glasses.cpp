@@ -2,6 +2,7 @@
 // the boxes it writes.
 #include <cstdint>
 
+#include "realcamera/glasses_box.h"
 #include "realcamera/integral_rows.h"
 #include "realcamera/lens_search.h"
 #include "realcamera/real_camera.h"

@@ -1,17 +1,20 @@
 // Connecting the tracker to the frame source the capture settings name, with
 // recording if asked.
+#include "realcamera/capture/init_capture.h"
+
 #include <ostream>
 
 #include "realcamera/capture/capture_source.h"
-#include "realcamera/real_camera.h"
 
-void RealCamera::initCapture(int device, const CaptureSettings& settings) {
+void initCapture(RealCamera& camera, int device, const CaptureSettings& settings) {
     std::unique_ptr<FrameSource> source = openCaptureSource(device, settings);
     if (source && !settings.recordFolder.empty()) {
-        source = recordFrames(std::move(source), settings.recordFolder, *m_err);
+        source = recordFrames(std::move(source), settings.recordFolder, *camera.m_err);
     }
-    if (!source) *m_err << "Could not initialize capturing...\n";
-    setCapture(std::move(source));
+    if (!source) *camera.m_err << "Could not initialize capturing...\n";
+    camera.setCapture(std::move(source));
 }
 
-void RealCamera::initCapture(int device) { initCapture(device, captureSettingsFromEnvironment()); }
+void initCapture(RealCamera& camera, int device) {
+    initCapture(camera, device, captureSettingsFromEnvironment());
+}

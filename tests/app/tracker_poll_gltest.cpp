@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "realcamera/glasses_box.h"
 #include "realcamera/frame_source.h"
 #include "realcamera/lens_search.h"
 #include "tests/support/artifacts.h"

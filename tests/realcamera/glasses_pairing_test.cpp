@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "realcamera/glasses_box.h"
 #include "realcamera/glasses_tracker.h"
 #include "realcamera/integral_rows.h"
 #include "realcamera/lens_pairing.h"

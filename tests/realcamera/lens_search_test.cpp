@@ -1,4 +1,5 @@
 // The best-square search on drawn score images, and the glasses box.
+#include "realcamera/glasses_box.h"
 #include "realcamera/lens_search.h"
 
 #include <gtest/gtest.h>

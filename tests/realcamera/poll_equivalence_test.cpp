@@ -6,6 +6,7 @@
 #include <random>
 #include <sstream>
 
+#include "realcamera/glasses_box.h"
 #include "realcamera/background_filter.h"
 #include "realcamera/lens_score.h"
 #include "realcamera/lens_search.h"

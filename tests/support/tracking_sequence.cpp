@@ -11,6 +11,7 @@
 #include <random>
 #include <sstream>
 
+#include "realcamera/glasses_box.h"
 #include "realcamera/lens_score.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "realcamera/capture/capture_source.h"
+#include "realcamera/capture/init_capture.h"
 #include "realcamera/real_camera.h"
 #include "tests/realcamera/capture/capture_test_folder.h"
 
@@ -38,7 +39,7 @@ class InitCaptureTest : public ::testing::Test {
 
 TEST_F(InitCaptureTest, NothingToOpenLeavesTheTrackerWithoutCapture) {
     ::setenv("ANAGLYPH_CAPTURE", m_folder.file("absent.mp4").c_str(), 1);
-    m_camera.initCapture(0);
+    initCapture(m_camera, 0);
     EXPECT_FALSE(m_camera.hasCapture());
     EXPECT_EQ(m_err.str(), "Could not initialize capturing...\n");
     m_camera.nextFrame();
@@ -49,7 +50,7 @@ TEST_F(InitCaptureTest, ReplayFeedsTheTrackerAndRecordingKeepsWhatCame) {
     const std::string take = m_folder.file("take");
     ::setenv("ANAGLYPH_CAPTURE", sequence().c_str(), 1);
     ::setenv("ANAGLYPH_RECORD", take.c_str(), 1);
-    m_camera.initCapture(0);
+    initCapture(m_camera, 0);
     ASSERT_TRUE(m_camera.hasCapture());
     m_camera.nextFrame();
     EXPECT_TRUE(sameBytes(m_camera.m_frame, m_scenes[0]));
@@ -71,7 +72,7 @@ TEST_F(InitCaptureTest, RecordingThatCannotBeWrittenStillTracks) {
     std::ofstream(blocker) << "x";
     ::setenv("ANAGLYPH_CAPTURE", sequence().c_str(), 1);
     ::setenv("ANAGLYPH_RECORD", (blocker + "/take").c_str(), 1);
-    m_camera.initCapture(0);
+    initCapture(m_camera, 0);
     ASSERT_TRUE(m_camera.hasCapture());
     EXPECT_NE(m_err.str().find("not recording"), std::string::npos) << m_err.str();
     m_camera.nextFrame();
