@@ -16,7 +16,7 @@
 #include "model/mesh_buffers.h"
 #include "model/model_mesh.h"
 #include "realcamera/real_camera.h"
-#include "realcamera/track_box.h"
+#include "realcamera/search/track_box.h"
 #include "smoothing/head_smoother.h"
 
 // The application: one global instance owns the virtual camera, the tracker,

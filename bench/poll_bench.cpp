@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "realcamera/background_filter.h"
-#include "realcamera/cpu_features.h"
-#include "realcamera/frame_pass.h"
-#include "realcamera/integral_rows.h"
-#include "realcamera/lens_score.h"
-#include "realcamera/lens_search.h"
+#include "realcamera/integral/integral_rows.h"
+#include "realcamera/pass/background/background_filter.h"
+#include "realcamera/pass/frame_pass.h"
+#include "realcamera/pass/score/lens_score.h"
+#include "realcamera/pass/score/score_kernels.h"
 #include "realcamera/real_camera.h"
-#include "realcamera/score_kernels.h"
+#include "realcamera/search/lens_search.h"
+#include "realcamera/simd/cpu_features.h"
 
 namespace {
 
@@ -132,9 +132,9 @@ void benchSize(int width, int height, std::vector<std::string>& summaries) {
     std::ostringstream quiet;
     RealCamera plainBackground, withBackground, glassesPlain, glassesBackground, glassesWhole;
     RealCamera twoStep, baselinePlain, baselineBackground, baselineTwoStep;
-    for (RealCamera* camera : {&plainBackground, &withBackground, &glassesPlain, &glassesBackground,
-                               &glassesWhole, &twoStep, &baselinePlain, &baselineBackground,
-                               &baselineTwoStep}) {
+    for (RealCamera* camera :
+         {&plainBackground, &withBackground, &glassesPlain, &glassesBackground, &glassesWhole,
+          &twoStep, &baselinePlain, &baselineBackground, &baselineTwoStep}) {
         camera->m_out = camera->m_err = &quiet;
     }
     for (RealCamera* camera : {&twoStep, &baselineTwoStep}) camera->m_pollPath.onePass = false;
@@ -238,15 +238,15 @@ void benchSize(int width, int height, std::vector<std::string>& summaries) {
         fastest("whole poll, snapshot") / copyUs, ratio("baseline: whole poll, no snapshot"),
         ratio("baseline: whole poll, snapshot"), ratio("baseline: two-step poll"));
     summaries.push_back(line);
-    std::snprintf(line, sizeof line,
-                  "%4d x %-4d  glasses tracker poll / classic poll: %.2f no snapshot, %.2f"
-                  " snapshot (%.2f searching the whole frame every poll)",
-                  width, height,
-                  fastest("glasses tracker: whole poll, no snapshot") /
-                      fastest("whole poll, no snapshot"),
-                  fastest("glasses tracker: whole poll, snapshot") / fastest("whole poll, snapshot"),
-                  fastest("glasses tracker: whole frame every poll, no snapshot") /
-                      fastest("whole poll, no snapshot"));
+    std::snprintf(
+        line, sizeof line,
+        "%4d x %-4d  glasses tracker poll / classic poll: %.2f no snapshot, %.2f"
+        " snapshot (%.2f searching the whole frame every poll)",
+        width, height,
+        fastest("glasses tracker: whole poll, no snapshot") / fastest("whole poll, no snapshot"),
+        fastest("glasses tracker: whole poll, snapshot") / fastest("whole poll, snapshot"),
+        fastest("glasses tracker: whole frame every poll, no snapshot") /
+            fastest("whole poll, no snapshot"));
     summaries.push_back(line);
     // The poll's boxes stay in use, so the compiler keeps every stage.
     if (g_boxes[0] == 12345.f) std::printf("%d\n", square.side);

@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "realcamera/glasses_box.h"
-#include "realcamera/lens_score.h"
-#include "realcamera/lens_search.h"
+#include "realcamera/pass/score/lens_score.h"
+#include "realcamera/search/glasses_box.h"
+#include "realcamera/search/lens_search.h"
 #include "smoothing/easing.h"
 #include "smoothing/head_smoother.h"
 

@@ -24,14 +24,14 @@
 #include <streambuf>
 #include <utility>
 
-#include "realcamera/glasses_box.h"
-#include "realcamera/background_filter.h"
-#include "realcamera/frame_pass.h"
-#include "realcamera/glasses_tracker.h"
-#include "realcamera/lens_candidates.h"
-#include "realcamera/lens_score.h"
-#include "realcamera/lens_search.h"
+#include "realcamera/glasses/glasses_tracker.h"
+#include "realcamera/glasses/lens_candidates.h"
+#include "realcamera/pass/background/background_filter.h"
+#include "realcamera/pass/frame_pass.h"
+#include "realcamera/pass/score/lens_score.h"
 #include "realcamera/real_camera.h"
+#include "realcamera/search/glasses_box.h"
+#include "realcamera/search/lens_search.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 // The tracker's poll and frame step: takes the newest frame from its source,
 // keeps it as 8-bit BGR (blanked in front of a background snapshot), scores
 // it for both lenses and finds the lens and glasses boxes.
-#include "realcamera/glasses_box.h"
 #include "realcamera/real_camera.h"
 
 #include <algorithm>
@@ -9,11 +8,12 @@
 #include <opencv2/imgproc.hpp>
 #include <utility>
 
-#include "realcamera/background_filter.h"
-#include "realcamera/frame_format.h"
-#include "realcamera/integral_rows.h"
-#include "realcamera/lens_score.h"
-#include "realcamera/lens_search.h"
+#include "realcamera/frames/frame_format.h"
+#include "realcamera/integral/integral_rows.h"
+#include "realcamera/pass/background/background_filter.h"
+#include "realcamera/pass/score/lens_score.h"
+#include "realcamera/search/glasses_box.h"
+#include "realcamera/search/lens_search.h"
 
 RealCamera::RealCamera() : m_out(&std::cout), m_err(&std::cerr) {}
 
@@ -94,9 +94,8 @@ bool RealCamera::processFrame(const cv::Mat& frame) {
         // pass in trackGlasses measure faster: one set of score images.)
         m_pendingCyan.create(size, CV_8UC1);
         m_pendingRed.create(size, CV_8UC1);
-        m_scoresPending =
-            m_pass.run(bgr, m_frame, snapshot, m_pendingCyan, m_pendingRed, m_cyanSums,
-                       m_redSums, m_pollPath.kernels);
+        m_scoresPending = m_pass.run(bgr, m_frame, snapshot, m_pendingCyan, m_pendingRed,
+                                     m_cyanSums, m_redSums, m_pollPath.kernels);
     }
     if (!m_scoresPending) {
         bgr.copyTo(m_frame);  // without a snapshot trackGlasses scores it as it is
@@ -213,9 +212,9 @@ void writeBox(const lens::Square& square, const cv::Mat& score, float& x, float&
 bool RealCamera::findLens(const cv::Mat& score, const lens::SharedRowIntegral* sums, float& x,
                           float& y, float& w, float& h) {
     lens::Square square;
-    const bool found =
-        sums ? lens::findBestSquareWith(score, *sums, 0, square, m_pollPath.kernels)
-             : lens::findBestSquare(score, 0, m_integral, square, m_pollPath.kernels);
+    const bool found = sums
+                           ? lens::findBestSquareWith(score, *sums, 0, square, m_pollPath.kernels)
+                           : lens::findBestSquare(score, 0, m_integral, square, m_pollPath.kernels);
     if (!found) return false;
     writeBox(square, score, x, y, w, h);
     return true;

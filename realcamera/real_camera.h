@@ -6,11 +6,11 @@
 #include <opencv2/core.hpp>
 #include <vector>
 
-#include "realcamera/background_filter.h"
-#include "realcamera/frame_outage.h"
-#include "realcamera/frame_pass.h"
-#include "realcamera/frame_source.h"
-#include "realcamera/glasses_tracker.h"
+#include "realcamera/frames/frame_outage.h"
+#include "realcamera/frames/frame_source.h"
+#include "realcamera/glasses/glasses_tracker.h"
+#include "realcamera/pass/background/background_filter.h"
+#include "realcamera/pass/frame_pass.h"
 
 // The search trackGlasses runs: each lens on its own, or the pair of lenses.
 enum class TrackerKind { Classic, Glasses };

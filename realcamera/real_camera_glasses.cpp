@@ -2,10 +2,10 @@
 // the boxes it writes.
 #include <cstdint>
 
-#include "realcamera/glasses_box.h"
-#include "realcamera/integral_rows.h"
-#include "realcamera/lens_search.h"
+#include "realcamera/integral/integral_rows.h"
 #include "realcamera/real_camera.h"
+#include "realcamera/search/glasses_box.h"
+#include "realcamera/search/lens_search.h"
 
 namespace {
 

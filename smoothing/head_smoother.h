@@ -1,6 +1,6 @@
 #pragma once
 
-#include "realcamera/track_box.h"
+#include "realcamera/search/track_box.h"
 #include "smoothing/one_euro.h"
 #include "smoothing/prediction.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "realcamera/capture/capture_settings.h"
-#include "realcamera/frame_source.h"
+#include "realcamera/frames/frame_source.h"
 
 // Opens the frame source the viewer reads: the webcam with index `device`,
 // unless settings.location says otherwise (a device index, a GStreamer

@@ -1,3 +1,6 @@
+// A live camera on a capture thread of its own: the thread opens it, grabs
+// into the newest-frame slot, paces a source without pace, reopens a lost
+// camera, and hands the viewer owned frames without waiting.
 #include "realcamera/capture/live_source.h"
 
 #include <pthread.h>

@@ -6,7 +6,7 @@
 
 #include "realcamera/capture/grabber.h"
 #include "realcamera/capture/reopen_rule.h"
-#include "realcamera/frame_source.h"
+#include "realcamera/frames/frame_source.h"
 
 struct LiveTiming {
     // How often a camera that keeps failing is opened again.

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "realcamera/frame_source.h"
+#include "realcamera/frames/frame_source.h"
 
 // Where a capture thread leaves frames for the viewer: one frame, the newest;
 // one it replaces unseen is dropped. Frames change hands by swapping buffers

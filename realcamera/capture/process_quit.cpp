@@ -1,3 +1,6 @@
+// The quit that does not race a capture thread: a count of the threads still
+// inside the camera library, and the exit that skips the static destructors
+// while one of them runs.
 #include "realcamera/capture/process_quit.h"
 
 #include <unistd.h>

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "realcamera/frame_source.h"
+#include "realcamera/frames/frame_source.h"
 
 // When a live source that failed is opened again. A camera that ran for a
 // while and then stopped is tried again at once, so a pipeline that ends

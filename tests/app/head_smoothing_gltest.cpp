@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "realcamera/frame_source.h"
+#include "realcamera/frames/frame_source.h"
 #include "tests/app/render_fixture.h"
 #include "tests/support/scripted_source.h"
 #include "tests/support/tracking_sequence.h"

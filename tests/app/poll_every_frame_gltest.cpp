@@ -11,7 +11,7 @@
 
 #include "app/app.h"
 #include "realcamera/capture/capture_source.h"
-#include "realcamera/frame_source.h"
+#include "realcamera/frames/frame_source.h"
 #include "tests/support/gl_window.h"
 #include "tests/support/tracking_sequence.h"
 

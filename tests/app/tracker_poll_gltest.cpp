@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "app/app.h"
-#include "realcamera/glasses_box.h"
-#include "realcamera/frame_source.h"
-#include "realcamera/lens_search.h"
+#include "realcamera/frames/frame_source.h"
+#include "realcamera/search/glasses_box.h"
+#include "realcamera/search/lens_search.h"
 #include "tests/support/artifacts.h"
 #include "tests/support/gl_window.h"
 #include "tests/support/scripted_source.h"

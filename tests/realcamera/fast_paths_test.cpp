@@ -6,11 +6,11 @@
 #include <random>
 #include <vector>
 
-#include "realcamera/cpu_features.h"
-#include "realcamera/lens_score.h"
-#include "realcamera/lens_search.h"
-#include "realcamera/score_kernels.h"
-#include "realcamera/square_scan.h"
+#include "realcamera/pass/score/lens_score.h"
+#include "realcamera/pass/score/score_kernels.h"
+#include "realcamera/search/lens_search.h"
+#include "realcamera/search/square_scan.h"
+#include "realcamera/simd/cpu_features.h"
 #include "tests/support/artifacts.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <random>
 #include <sstream>
 
-#include "realcamera/glasses_box.h"
-#include "realcamera/background_filter.h"
-#include "realcamera/lens_score.h"
-#include "realcamera/lens_search.h"
+#include "realcamera/pass/background/background_filter.h"
+#include "realcamera/pass/score/lens_score.h"
 #include "realcamera/real_camera.h"
+#include "realcamera/search/glasses_box.h"
+#include "realcamera/search/lens_search.h"
 #include "tests/support/artifacts.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "realcamera/frame_source.h"
+#include "realcamera/frames/frame_source.h"
 
 struct SourceScript {
     // Handed out in order, one a read or take. For a live source an empty Mat

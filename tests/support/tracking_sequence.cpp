@@ -11,8 +11,8 @@
 #include <random>
 #include <sstream>
 
-#include "realcamera/glasses_box.h"
-#include "realcamera/lens_score.h"
+#include "realcamera/pass/score/lens_score.h"
+#include "realcamera/search/glasses_box.h"
 
 namespace {
 

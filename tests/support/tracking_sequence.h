@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "realcamera/lens_search.h"
-#include "realcamera/track_box.h"
+#include "realcamera/search/lens_search.h"
+#include "realcamera/search/track_box.h"
 
 // Webcam-like frames of a viewer's glasses for end-to-end tracking tests, and
 // the head-offset lines the viewer writes while it tracks them.

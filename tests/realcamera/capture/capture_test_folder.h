@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "realcamera/frame_source.h"
+#include "realcamera/frames/frame_source.h"
 #include "tests/support/scripted_source.h"
 
 // A fresh folder per test under the system's temp folder, removed afterwards.

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "realcamera/capture/grabber.h"
-#include "realcamera/frame_source.h"
+#include "realcamera/frames/frame_source.h"
 
 // A camera under the test's control, shared between the test and the capture
 // thread: each grab waits until the test hands it a frame or a failure.
