@@ -24,7 +24,7 @@ constexpr auto kStartTimeout = 60s;  // software GL on a busy machine
 constexpr auto kExitTimeout = 20s;
 // Quitting must take under a second; the margin covers starting xdotool on a
 // loaded machine, so a failure means the viewer really waited.
-constexpr auto kQuitRequirement = 1000ms;
+constexpr auto kQuitAtOnce = 1000ms;
 constexpr auto kQuitMargin = 500ms;
 constexpr std::size_t kDrawnFrames = 20;
 const char* const kTitle = "OpenGL - Anaglyph";
@@ -86,7 +86,7 @@ TEST_F(CameraStartE2E, ACameraThatNeverAnswersLeavesTheViewerDrawingAndQuitting)
     std::cout << "'q' while the open hangs: "
               << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms\n";
     EXPECT_EQ(viewer.exitStatus(), 0);
-    EXPECT_LT(took, kQuitRequirement + kQuitMargin);
+    EXPECT_LT(took, kQuitAtOnce + kQuitMargin);
     EXPECT_EQ(viewer.stdoutText().rfind(kUsage, 0), 0u) << "the output was not flushed whole";
     EXPECT_EQ(viewer.stderrText(), kNoCamera) << "one line, no 'no capture in nextframe'";
 }
