@@ -1,3 +1,5 @@
+// The classic stereo passes: the left eye into red, the right into green (and blue for red/cyan
+// glasses), both moved by the glasses' offset and each skewed by its own lens's offset.
 #include <GL/glu.h>
 
 #include "app/app.h"

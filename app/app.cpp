@@ -1,3 +1,5 @@
+// The App's constructor and destructor: the clock reads GLUT's elapsed time and the lines go to
+// the standard streams; nothing here touches GL, GLUT or the webcam.
 #include "app/app.h"
 
 #include <GL/freeglut.h>

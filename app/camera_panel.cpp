@@ -1,3 +1,5 @@
+// The camera panel: the tracker's image at half strength in the window's top-left quarter, with
+// the cyan, red and glasses boxes outlined over it.
 #include <GL/glu.h>
 
 #include "app/app.h"

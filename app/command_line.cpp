@@ -1,3 +1,5 @@
+// Parsing the command line with CLI11 over the environment's defaults; GLUT's own X options are
+// set aside for glutInit.
 #include "app/command_line.h"
 
 #include <CLI/CLI.hpp>

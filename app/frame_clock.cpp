@@ -1,3 +1,4 @@
+// Widening GLUT's int of milliseconds into a clock that does not wrap.
 #include "app/frame_clock.h"
 
 Millis WrapFreeClock::widen(int rawMillis) {

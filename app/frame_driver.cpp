@@ -1,3 +1,5 @@
+// One drawn frame: its timing, the tracker poll, the view's pose from the mouse targets, then the
+// passes the view and eye filter call for and the camera panel; display() swaps and reports.
 #include <GL/freeglut.h>
 #include <GL/glu.h>
 

@@ -1,3 +1,4 @@
+// Collecting frame, poll and camera figures and writing them as the "stats:" line.
 #include "app/frame_stats.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The frame driver's timing rules, free of GL: the time step, the fps line, smoothing toward the
+// view targets and the animation angle.
 #include "app/frame_timing.h"
 
 #include <cmath>

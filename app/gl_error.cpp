@@ -1,3 +1,4 @@
+// Reporting GL's pending errors, one line each.
 #include "app/gl_error.h"
 
 #include <GL/glu.h>

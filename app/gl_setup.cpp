@@ -1,3 +1,5 @@
+// Start-up in the App: GL state and the camera texture, the model file, the capture and the start
+// options; and the projection and viewport on every resize.
 #include <GL/freeglut.h>
 #include <GL/glu.h>
 

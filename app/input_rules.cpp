@@ -1,3 +1,5 @@
+// The mouse and key rules behind the input callbacks: button masks, the wheel, drags and the keys,
+// kept apart from GL state so tests call them directly.
 #include "app/input_rules.h"
 
 #include <GL/freeglut.h>

@@ -1,3 +1,4 @@
+// The built-in models (teapot, box and table) and which one "Model Type" draws.
 #include <GL/freeglut.h>
 
 #include "app/app.h"

@@ -1,3 +1,5 @@
+// Putting a tracker image into the camera texture: the format for each camera filter, unpack
+// settings for any row step, and only the pixels replaced while the size stays.
 #include "app/texture_upload.h"
 
 namespace {

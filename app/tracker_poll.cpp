@@ -1,3 +1,5 @@
+// The tracker poll in the App: when a drawn frame reads a camera frame, tracks the lenses on it,
+// uploads the image the texture shows and leaves GL's texturing as the outputs want it.
 #include <chrono>
 #include <opencv2/core.hpp>
 

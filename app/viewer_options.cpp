@@ -1,3 +1,4 @@
+// The viewer's options as the environment gives them, and the tracker's names.
 #include "app/viewer_options.h"
 
 #include <cstdlib>

@@ -1,3 +1,5 @@
+// The virtual camera's pose from the modelview matrix, its two eyes, and the shear that skews an
+// eye's image by its lens's offset.
 #include "camera/camera.h"
 
 #include <cmath>

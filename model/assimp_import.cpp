@@ -1,3 +1,4 @@
+// Assimp's part of the reading process: the file's meshes become the parts the preparation joins.
 #include "model/assimp_import.h"
 
 #include <assimp/postprocess.h>

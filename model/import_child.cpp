@@ -1,3 +1,5 @@
+// The reading process's own start: its command line, dying with the viewer, a limit on its
+// address space, and the one result it writes back.
 #include "model/import_child.h"
 
 #include <sys/prctl.h>

@@ -1,3 +1,5 @@
+// Finding the reading process's program: beside the running executable, or in
+// ../libexec/anaglyph/ from it for an installed viewer.
 #include "model/import_helper_path.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// The time, memory and result size a model file's reading gets, scaled from the file's size.
 #include "model/import_limits.h"
 
 #include <algorithm>

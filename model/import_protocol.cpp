@@ -1,3 +1,4 @@
+// The reading process's half of the pipe: writing a mesh or an error back to the viewer.
 #include "model/import_protocol.h"
 
 #include <unistd.h>

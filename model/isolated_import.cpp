@@ -1,3 +1,5 @@
+// Reading a model file in a process of its own: spawning it, taking its reply within a deadline
+// and a byte budget, and reaping or killing it whatever happens.
 #include "model/isolated_import.h"
 
 #include <fcntl.h>

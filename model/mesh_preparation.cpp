@@ -1,3 +1,5 @@
+// Turning a file's mesh parts into the arrays the viewer draws: joined, checked, centred, scaled
+// and turned, with a normal and texture coordinates for every vertex.
 #include "model/mesh_preparation.h"
 
 #include <algorithm>

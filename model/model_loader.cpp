@@ -1,3 +1,5 @@
+// Loading a model file: the checks before any reading, the read in its own process, and the
+// lines and menu label the user sees.
 #include "model/model_loader.h"
 
 #include <sys/stat.h>

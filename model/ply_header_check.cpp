@@ -1,3 +1,4 @@
+// Checking a PLY header's element counts against the file's size before Assimp believes them.
 #include "model/ply_header_check.h"
 
 #include <limits>

@@ -1,3 +1,4 @@
+// Making failure reasons fit on one line and safe to print.
 #include "model/reason_text.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// The viewer's check of a mesh the reading process sent back, before any of it reaches GL.
 #include "model/received_mesh_check.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Easing an applied value toward its target on every drawn frame.
 #include "smoothing/easing.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// Smooth head motion for the three boxes: filtered by centre and size at each poll, carried
+// forward to the drawn frame and eased toward on every frame.
 #include "smoothing/head_smoother.h"
 
 #include "smoothing/easing.h"

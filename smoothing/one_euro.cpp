@@ -1,3 +1,4 @@
+// The one-euro filter for one channel: a low-pass whose cutoff rises with the filtered speed.
 #include "smoothing/one_euro.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// Carrying a filtered position forward to the shown frame with the filter's speed: none of it
+// for a still head, and capped so that a stop is not overshot.
 #include "smoothing/prediction.h"
 
 #include <algorithm>

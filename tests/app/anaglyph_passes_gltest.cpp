@@ -1,3 +1,5 @@
+// The anaglyph passes drawn for real: the channels each eye lands in for either filter, full
+// colour, the offset lines of every frame, and how the glasses and each lens move the images.
 #include <gtest/gtest.h>
 
 #include <opencv2/core.hpp>

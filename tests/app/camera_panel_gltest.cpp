@@ -1,3 +1,5 @@
+// The camera panel drawn for real: the image at half strength, upright in the top-left quarter,
+// the three boxes outlined in their colours, and the GL state it leaves for the frame.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 

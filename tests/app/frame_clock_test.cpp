@@ -1,3 +1,4 @@
+// The wrap-free clock: GLUT's readings followed across the int's wrap, with exact steps.
 #include "app/frame_clock.h"
 
 #include <gtest/gtest.h>

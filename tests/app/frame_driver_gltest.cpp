@@ -1,3 +1,5 @@
+// Whole frames through the App: the state each leaves for the next, the fps line, the view's
+// translation, rotations and smoothing, the animation, and frames across the clock's wrap.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 

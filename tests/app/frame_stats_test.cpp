@@ -1,3 +1,5 @@
+// The "stats:" figures: nearest-rank percentiles, every key of one window's line, and each
+// window starting empty.
 #include "app/frame_stats.h"
 
 #include <gtest/gtest.h>

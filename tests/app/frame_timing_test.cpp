@@ -1,3 +1,5 @@
+// The frame driver's timing rules without GL: the fps line, the time step, smoothing toward the
+// targets, the animation angle, and all of them days into a run and across GLUT's wrap.
 #include "app/frame_timing.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The built-in models drawn for real: the box's and the table's extents, white whatever the
+// colour before, the matrix stacks left as found, and which value draws which model.
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <gtest/gtest.h>

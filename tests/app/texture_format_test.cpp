@@ -1,3 +1,5 @@
+// The camera texture's formats without a GL context: what each camera filter uploads as, and the
+// unpack alignment and row length for a row step.
 #include <gtest/gtest.h>
 
 #include "app/texture_upload.h"

@@ -1,3 +1,5 @@
+// The virtual camera: its pose and eyes from modelview matrices, degenerate ones included, its
+// defaults, and the shear matrix with the line it writes.
 #include "camera/camera.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The tracker on scripted frames: its images sized by the frame and reused, the image selectors,
+// background removal, lens boxes on coloured patches, outages and other frame formats.
 #include "realcamera/real_camera.h"
 
 #include <gtest/gtest.h>

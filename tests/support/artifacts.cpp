@@ -1,3 +1,4 @@
+// Saving the image a failing test saw to the test-artifacts folder.
 #include "tests/support/artifacts.h"
 
 #include <gtest/gtest.h>

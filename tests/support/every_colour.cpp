@@ -1,3 +1,4 @@
+// An image that holds every 24-bit BGR colour once.
 #include "tests/support/every_colour.h"
 
 cv::Mat everyColour(int width) {

@@ -1,3 +1,4 @@
+// Reading the test window's pixels back from GL, and draining GL's errors.
 #include "tests/support/gl_window.h"
 
 #include <opencv2/core.hpp>

@@ -1,3 +1,5 @@
+// Writing the test cube as OBJ, STL, PLY, glTF and GLB, and the broken files the loader must
+// refuse.
 #include "tests/support/model_files.h"
 
 #include <array>

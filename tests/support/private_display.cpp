@@ -1,3 +1,4 @@
+// Starting an Xvfb server of a test's own on a free display number, with DISPLAY pointing to it.
 #include "tests/support/private_display.h"
 
 #include <X11/Xlib.h>

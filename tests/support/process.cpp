@@ -1,3 +1,4 @@
+// Running the real binaries for the end-to-end tests, their output captured to files.
 #include "tests/support/process.h"
 
 #include <fcntl.h>

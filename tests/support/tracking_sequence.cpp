@@ -1,3 +1,5 @@
+// Synthetic frames of glasses for the tracking tests, and reading back the head-offset lines the
+// viewer writes while it tracks them.
 #include "tests/support/tracking_sequence.h"
 
 #include <dirent.h>

@@ -1,3 +1,5 @@
+// Finding the viewer's window on the X server, grabbing its contents, typing keys into it through
+// xdotool and closing it as a window manager would.
 #include "tests/support/x11_window.h"
 
 #include <X11/Xatom.h>

@@ -1,3 +1,5 @@
+// Drawing the synthetic webcam scenes: a room, a viewer in red/cyan glasses, each kind's
+// distractor, the head's sway over a take and a webcam's grain.
 #include "tools/scenes/glasses_scenes.h"
 
 #include <algorithm>

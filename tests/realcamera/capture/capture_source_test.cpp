@@ -1,3 +1,5 @@
+// Opening frame sources from a location: missing paths and devices, a live GStreamer pipeline,
+// image sequences replayed once or looped, the environment's choice, and recording.
 #include "realcamera/capture/capture_source.h"
 
 #include <gtest/gtest.h>

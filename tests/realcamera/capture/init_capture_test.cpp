@@ -1,3 +1,7 @@
+// Connecting the tracker to the capture the environment names: nothing to open, a replay
+// recorded as it came, and a recording folder that cannot be written.
+#include "realcamera/capture/init_capture.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,7 +11,6 @@
 #include <sstream>
 
 #include "realcamera/capture/capture_source.h"
-#include "realcamera/capture/init_capture.h"
 #include "realcamera/real_camera.h"
 #include "tests/realcamera/capture/capture_test_folder.h"
 

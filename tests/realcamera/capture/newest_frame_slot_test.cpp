@@ -1,3 +1,5 @@
+// The newest-frame slot: the newest frame handed over once with its arrival, buffers swapped
+// round without copies, and whole frames between a grabbing thread and the viewer.
 #include "realcamera/capture/newest_frame_slot.h"
 
 #include <gtest/gtest.h>

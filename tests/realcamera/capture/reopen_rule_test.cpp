@@ -1,3 +1,4 @@
+// When a failed live source is opened again: at once after a run, then about once a second.
 #include "realcamera/capture/reopen_rule.h"
 
 #include <gtest/gtest.h>

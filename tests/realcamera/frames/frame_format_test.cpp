@@ -1,3 +1,5 @@
+// Bringing captured frames to 8-bit BGR: BGR handed through, grey, BGRA and 16-bit converted,
+// other layouts refused with a reason.
 #include "realcamera/frames/frame_format.h"
 
 #include <gtest/gtest.h>
