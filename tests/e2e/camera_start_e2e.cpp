@@ -14,6 +14,7 @@
 #include "tests/support/private_display.h"
 #include "tests/support/process.h"
 #include "tests/support/tracking_sequence.h"
+#include "tests/support/viewer_texts.h"
 #include "tests/support/x11_window.h"
 
 namespace {
@@ -27,12 +28,9 @@ constexpr auto kExitTimeout = 20s;
 constexpr auto kQuitAtOnce = 1000ms;
 constexpr auto kQuitMargin = 500ms;
 constexpr std::size_t kDrawnFrames = 20;
-const char* const kTitle = "OpenGL - Anaglyph";
-const char* const kNoCamera = "Could not initialize capturing...\n";
-const char* const kUsage =
-    "Usage\n"
-    "Right mouse button opens context menu for some settings.\n"
-    "Key 'q' quits application\n";
+using viewer_text::kNoCamera;
+using viewer_text::kTitle;
+using viewer_text::kUsage;
 const char* const kSilentPipeline =
     "videotestsrc is-live=true ! video/x-raw,width=320,height=240,framerate=30/1 ! videoconvert ! "
     "video/x-raw,format=BGR ! valve drop=true ! appsink max-buffers=1 drop=true";

@@ -18,6 +18,7 @@
 #include "tests/support/private_display.h"
 #include "tests/support/process.h"
 #include "tests/support/tracking_sequence.h"
+#include "tests/support/viewer_texts.h"
 #include "tests/support/x11_window.h"
 
 namespace {
@@ -32,7 +33,7 @@ constexpr auto kRunTimeout = 60s;  // software GL on a busy machine
 constexpr auto kExitTimeout = 20s;
 constexpr auto kReadPause = 200us;  // how often the growing output is read
 constexpr double kMostFramePerCameraPeriod = 1.0 / 3;
-const char* const kTitle = "OpenGL - Anaglyph";
+using viewer_text::kTitle;
 const char* const kStdbuf = "/usr/bin/stdbuf";
 
 struct Case {

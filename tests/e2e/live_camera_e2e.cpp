@@ -13,6 +13,7 @@
 #include "tests/support/private_display.h"
 #include "tests/support/process.h"
 #include "tests/support/tracking_sequence.h"
+#include "tests/support/viewer_texts.h"
 #include "tests/support/x11_window.h"
 
 namespace {
@@ -30,9 +31,9 @@ constexpr auto kExitTimeout = 20s;
 // a loaded machine, so a failure means the viewer really waited.
 constexpr auto kQuitAtOnce = 1000ms;
 constexpr auto kQuitMargin = 500ms;
-const char* const kTitle = "OpenGL - Anaglyph";
-const char* const kPaused = "Camera delivered no frame; tracking paused\n";
-const char* const kResumed = "Camera frames again; tracking resumed\n";
+using viewer_text::kPaused;
+using viewer_text::kResumed;
+using viewer_text::kTitle;
 
 // The glasses frames at a frame rate, as a webcam would pace them.
 std::string glassesPipeline(const std::string& folder, const std::string& framerate) {

@@ -14,6 +14,7 @@
 #include "tests/support/model_files.h"
 #include "tests/support/private_display.h"
 #include "tests/support/process.h"
+#include "tests/support/viewer_texts.h"
 #include "tests/support/x11_window.h"
 
 namespace {
@@ -22,7 +23,7 @@ using namespace std::chrono_literals;
 
 constexpr auto kStartTimeout = 60s;  // software GL on a busy machine
 constexpr auto kExitTimeout = 20s;
-const char* const kTitle = "OpenGL - Anaglyph";
+using viewer_text::kTitle;
 // A capture that cannot open, so no camera on the machine is ever touched.
 const std::vector<std::string> kNoCamera = {"--capture", "/nonexistent/none.avi"};
 

@@ -11,6 +11,7 @@
 #include "tests/support/artifacts.h"
 #include "tests/support/private_display.h"
 #include "tests/support/process.h"
+#include "tests/support/viewer_texts.h"
 #include "tests/support/x11_window.h"
 
 namespace {
@@ -19,12 +20,9 @@ using namespace std::chrono_literals;
 
 constexpr auto kStartTimeout = 60s;  // software GL on a busy machine
 constexpr auto kExitTimeout = 20s;
-const char* const kTitle = "OpenGL - Anaglyph";
-const char* const kNoCamera = "Could not initialize capturing...\n";
-const char* const kUsage =
-    "Usage\n"
-    "Right mouse button opens context menu for some settings.\n"
-    "Key 'q' quits application\n";
+using viewer_text::kNoCamera;
+using viewer_text::kTitle;
+using viewer_text::kUsage;
 // stdbuf makes standard output unbuffered, so the merged file keeps the order
 // in which the viewer really wrote its two streams.
 const char* const kStdbuf = "/usr/bin/stdbuf";
