@@ -15,7 +15,7 @@
 // The search trackGlasses runs: each lens on its own, or the pair of lenses.
 enum class TrackerKind { Classic, Glasses };
 
-// The glasses tracker: owns the frame source and every image the tracking
+// The tracker: owns the frame source and every image the tracking
 // works on. Images are empty cv::Mat until the first frame arrives; callers of
 // image() only borrow them.
 class RealCamera {

@@ -13,6 +13,7 @@
 #include "realcamera/capture/capture_source.h"
 #include "realcamera/frames/frame_source.h"
 #include "tests/support/gl_window.h"
+#include "tests/support/scripted_source.h"
 #include "tests/support/tracking_sequence.h"
 
 namespace {
@@ -21,43 +22,6 @@ using namespace std::chrono_literals;
 
 constexpr unsigned kSeed = 42u;
 constexpr int kFrames = 5;
-
-// A replay: the frames in order, one per read.
-class SequenceSource : public FrameSource {
-  public:
-    explicit SequenceSource(std::vector<cv::Mat> frames) : m_frames(std::move(frames)) {}
-    bool read(cv::Mat& frame) override {
-        if (m_next >= m_frames.size()) return false;
-        frame = m_frames[m_next++];
-        return true;
-    }
-
-  private:
-    std::vector<cv::Mat> m_frames;
-    std::size_t m_next = 0;
-};
-
-// A live camera: a frame that arrived `age` before it is taken, when the
-// test says one is there; nothing newer otherwise.
-class ArrivingSource : public FrameSource {
-  public:
-    ArrivingSource(cv::Mat frame, bool* ready, CaptureClock::duration age)
-        : m_frame(std::move(frame)), m_ready(ready), m_age(age) {}
-    bool read(cv::Mat&) override { return false; }
-    FrameStatus take(CapturedFrame& frame) override {
-        if (!*m_ready) return FrameStatus::NoNewer;
-        *m_ready = false;
-        frame.image = m_frame;
-        frame.arrival = CaptureClock::now() - m_age;
-        ++frame.sequence;
-        return FrameStatus::New;
-    }
-
-  private:
-    cv::Mat m_frame;
-    bool* m_ready;
-    CaptureClock::duration m_age;
-};
 
 class PollEveryFrame : public testing::Test {
   protected:
@@ -92,7 +56,7 @@ class PollEveryFrame : public testing::Test {
 TEST_F(PollEveryFrame, AReplayReadsOneFramePerDrawnFrameInOrder) {
     std::vector<cv::Mat> images;
     for (const GlassesFrame& frame : m_frames) images.push_back(frame.image);
-    m_app.m_realCamera.setCapture(std::make_unique<SequenceSource>(images));
+    m_app.m_realCamera.setCapture(listSource(images));
     // Two frames within one millisecond poll too: the rule is per frame, not per time.
     const int times[kFrames] = {1, 1, 2, 40, 41};
     for (int i = 0; i < kFrames; ++i) {
@@ -121,34 +85,34 @@ TEST_F(PollEveryFrame, SamplesAreTimedByTheFramesArrival) {
     }
     // As the poll takes them: a replay's frame, and a live camera's.
     std::vector<cv::Mat> images{m_frames[0].image};
-    m_app.m_realCamera.setCapture(std::make_unique<SequenceSource>(images));
+    m_app.m_realCamera.setCapture(listSource(images));
     frameAt(300);
     EXPECT_EQ(m_app.sample_millis(300), 300.0);
     // Recorded as it is replayed: writing the frame takes time, the frame is still due now.
     const std::string folder = makeTempFolder("anaglyph-sample-time-");
     ASSERT_FALSE(folder.empty());
-    m_app.m_realCamera.setCapture(
-        recordFrames(std::make_unique<SequenceSource>(images), folder, m_err));
+    m_app.m_realCamera.setCapture(recordFrames(listSource(images), folder, m_err));
     frameAt(400);
     EXPECT_GT(m_app.m_realCamera.m_frameAge, 0us) << "the recording took its time";
     EXPECT_EQ(m_app.sample_millis(400), 400.0);
     removeFolder(folder);
     // As the poll takes it from a live camera.
-    bool ready = true;
-    m_app.m_realCamera.setCapture(
-        std::make_unique<ArrivingSource>(m_frames[0].image, &ready, 30ms));
+    auto live = std::make_shared<SourceScript>();
+    live->frames.push_back(m_frames[0].image);
+    live->arrival = CaptureClock::now() - 30ms;
+    m_app.m_realCamera.setCapture(scriptedSource(live, ScriptedSource::Kind::Live));
     frameAt(500);
     EXPECT_NEAR(m_app.sample_millis(500), 470.0, 5.0);
 }
 
 TEST_F(PollEveryFrame, NothingNewerIsNoPollingFrameAndEachShownFrameCountsOnce) {
     m_app.m_options.stats = true;
-    bool ready = false;
-    m_app.m_realCamera.setCapture(
-        std::make_unique<ArrivingSource>(m_frames[0].image, &ready, 20ms));
+    auto live = std::make_shared<SourceScript>();  // nothing newer until a frame is pushed
+    m_app.m_realCamera.setCapture(scriptedSource(live, ScriptedSource::Kind::Live));
     frameAt(10);
     EXPECT_FALSE(m_app.m_framePolled) << "nothing newer: no camera work was done";
-    ready = true;
+    live->frames.push_back(m_frames[0].image);
+    live->arrival = CaptureClock::now() - 20ms;
     frameAt(11);
     EXPECT_TRUE(m_app.m_framePolled);
     m_app.record_swap_stats();
