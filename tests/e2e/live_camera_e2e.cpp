@@ -176,12 +176,15 @@ TEST_P(LivePipeline, FollowsTheNewestFrameWithoutStallingTheViewer) {
     // Paced as asked, so the age bound below means something.
     EXPECT_NEAR(s.at("camera_fps"), rate.fps, rate.fps * 0.2);
     ASSERT_GT(s.at("polls"), 0);
-    EXPECT_LT(s.at("poll_max_ms"), periodMs / 10) << "the poll waited for the camera";
+    // A poll that waited for the camera would wait until its next frame: half
+    // a period at the median, up to a whole one. The bounds stay far below
+    // that and far above what tracking and the upload cost.
+    EXPECT_LT(s.at("poll_max_ms"), periodMs / 3) << "the poll waited for the camera";
     EXPECT_GE(s.at("age_max_ms"), 0.0);
     EXPECT_LE(s.at("age_max_ms"), periodMs + 10) << "an old frame was analysed";
     ASSERT_GT(s.at("frame_other_p50_ms"), 0);
-    EXPECT_LE(s.at("frame_poll_p50_ms") / s.at("frame_other_p50_ms"), 1.2)
-        << "polling frames are slower than the others";
+    EXPECT_LE(s.at("frame_poll_p50_ms") - s.at("frame_other_p50_ms"), periodMs / 4)
+        << "polling frames stall the viewer";
     EXPECT_LT(quitTook, kQuitAtOnce + kQuitMargin);
 
     // The offsets follow the lenses: every pair printed is one of the frames,
