@@ -15,9 +15,9 @@ const char* const kFooter =
     "X options, handed to GLUT: -display NAME, -geometry WxH+X+Y, -direct, -indirect, -iconic,\n"
     "-gldebug, -sync.\n"
     "Environment: ANAGLYPH_CAPTURE, ANAGLYPH_CAPTURE_LOOP=1, ANAGLYPH_RECORD, ANAGLYPH_STATS=1,\n"
-    "ANAGLYPH_SMOOTH=1, ANAGLYPH_DEBUG=1 (OpenCV's own log), ANAGLYPH_POLL_MS, "
-    "ANAGLYPH_PREDICT_MS, ANAGLYPH_TRACKER=glasses;\n"
-    "an option wins over its variable.\n"
+    "ANAGLYPH_SMOOTH=1, ANAGLYPH_POLL_MS, ANAGLYPH_PREDICT_MS, ANAGLYPH_TRACKER=glasses,\n"
+    "ANAGLYPH_VIEW=window and the window view's variables, ANAGLYPH_STILL=1, ANAGLYPH_DEBUG=1\n"
+    "(OpenCV's own log); an option wins over its variable.\n"
     "Keys: c calibrates, f full screen, q or Escape quits. The right mouse button opens the menu.";
 
 struct GlutOption {
