@@ -21,8 +21,9 @@ BUILD_PACKAGES=(
 TEST_PACKAGES=(libgtest-dev libx11-dev xvfb xauth x11-utils xdotool
     # the package check: readelf, xmllint, groff for the man page
     binutils libxml2-utils groff-base
-    # the fuzz build: clang with its libFuzzer and sanitizer runtimes
-    clang libclang-rt-14-dev
+    # the fuzz build: clang with its libFuzzer and sanitizer runtimes, and
+    # llvm-symbolizer, which puts function names into the sanitizers' reports
+    clang libclang-rt-14-dev llvm-14
     # live capture through GStreamer: videotestsrc, multifilesrc, pngdec,
     # videoconvert, identity and appsink
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good)
