@@ -158,13 +158,11 @@ void RealCamera::trackGlasses(float& glassesX, float& glassesY, float& glassesW,
     // read as "no lens found".
     m_cyanFound = m_redFound = false;
     if (m_frame.empty() || m_trackCyan.empty() || m_trackRed.empty()) return;
+    const bool onePass = scoreInOnePass();
+    if (!onePass) lens::scoreLenses(hls(), m_trackCyan, m_trackRed, m_pollPath.kernels);
     if (m_trackerKind == TrackerKind::Glasses) {
-        const bool onePass = scoreInOnePass();
-        if (!onePass) lens::scoreLenses(hls(), m_trackCyan, m_trackRed, m_pollPath.kernels);
         trackPair(onePass, cyanX, cyanY, cyanW, cyanH, redX, redY, redW, redH);
     } else {
-        const bool onePass = scoreInOnePass();
-        if (!onePass) lens::scoreLenses(hls(), m_trackCyan, m_trackRed, m_pollPath.kernels);
         m_cyanFound =
             findLens(m_trackCyan, onePass ? &m_cyanSums : nullptr, cyanX, cyanY, cyanW, cyanH);
         m_redFound = findLens(m_trackRed, onePass ? &m_redSums : nullptr, redX, redY, redW, redH);
@@ -196,18 +194,14 @@ bool RealCamera::scoreInOnePass() {
 
 bool RealCamera::onePassAllowed() const { return m_pollPath.onePass && lens::FramePass::pays(); }
 
-namespace {
-
-void writeBox(const lens::Square& square, const cv::Mat& score, float& x, float& y, float& w,
-              float& h) {
-    const TrackBox box = lens::toTrackBox(square, score.cols, score.rows);
+void RealCamera::writeBox(const lens::Square& square, int width, int height, float& x, float& y,
+                          float& w, float& h) {
+    const TrackBox box = lens::toTrackBox(square, width, height);
     x = box.x;
     y = box.y;
     w = box.w;
     h = box.h;
 }
-
-}  // namespace
 
 bool RealCamera::findLens(const cv::Mat& score, const lens::SharedRowIntegral* sums, float& x,
                           float& y, float& w, float& h) {
@@ -216,6 +210,6 @@ bool RealCamera::findLens(const cv::Mat& score, const lens::SharedRowIntegral* s
                            ? lens::findBestSquareWith(score, *sums, 0, square, m_pollPath.kernels)
                            : lens::findBestSquare(score, 0, m_integral, square, m_pollPath.kernels);
     if (!found) return false;
-    writeBox(square, score, x, y, w, h);
+    writeBox(square, score.cols, score.rows, x, y, w, h);
     return true;
 }

@@ -86,6 +86,9 @@ class RealCamera {
     // scores taken over from the frame step); false where the pass cannot
     // reproduce cv::cvtColor.
     bool scoreInOnePass();
+    // A found square as a box of an image of width x height pixels.
+    static void writeBox(const lens::Square& square, int width, int height, float& x, float& y,
+                         float& w, float& h);
     // Whether the pass pays on this processor and the poll path allows it.
     bool onePassAllowed() const;
 

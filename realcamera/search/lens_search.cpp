@@ -14,19 +14,11 @@ namespace lens {
 
 namespace {
 
-// Whether every square the search scores sums to less than 2^31: the largest
-// is a third of the width plus the refinement's reach, and no taller than
-// the image.
-bool sumsFit32(int width, int height) {
-    const int64_t side = std::min(width / 3 + kRefineSideReach, height);
-    return side * side * 255 < (int64_t{1} << 31);
-}
-
 // The search over a checked integral of score, or the plain one where square
 // sums could pass 32 bits.
 bool searchIntegral(const cv::Mat& score, const IntegralView& view, int firstColumn, Square& best,
                     Kernels kernels) {
-    if (!sumsFit32(score.cols, score.rows)) {
+    if (!squareSumsFit32(score.cols, score.rows)) {
         return findBestSquareReference(score, firstColumn, best);
     }
     return searchSquares(view, std::max(firstColumn, 0), best, kernels);
@@ -47,8 +39,8 @@ bool findBestSquareWith(const cv::Mat& score, const cv::Mat& integral, int first
         integral.rows != score.rows + 1 || integral.cols != score.cols + 1) {
         return false;
     }
-    const IntegralView view{integral.ptr<int>(0), integral.step1(), score.cols, score.rows};
-    return searchIntegral(score, view, firstColumn, best, kernels);
+    return searchIntegral(score, viewOf(integral, score.cols, score.rows), firstColumn, best,
+                          kernels);
 }
 
 bool findBestSquareWith(const cv::Mat& score, const SharedRowIntegral& integral, int firstColumn,
@@ -57,8 +49,7 @@ bool findBestSquareWith(const cv::Mat& score, const SharedRowIntegral& integral,
         integral.width() != score.cols || integral.height() != score.rows) {
         return false;
     }
-    const IntegralView view{nullptr, 0, score.cols, score.rows, integral.rows()};
-    return searchIntegral(score, view, firstColumn, best, kernels);
+    return searchIntegral(score, viewOf(integral), firstColumn, best, kernels);
 }
 
 bool findBestSquareReference(const cv::Mat& score, int firstColumn, Square& best) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -25,6 +26,23 @@ struct IntegralView {
     const int* const* rows = nullptr;
     const int* row(int r) const { return rows ? rows[r] : data + static_cast<size_t>(r) * stride; }
 };
+
+// Views of a full integral image and of a complete shared-row one.
+inline IntegralView viewOf(const cv::Mat& integral, int width, int height) {
+    return {integral.ptr<int>(0), integral.step1(), width, height};
+}
+inline IntegralView viewOf(const SharedRowIntegral& integral) {
+    return {nullptr, 0, integral.width(), integral.height(), integral.rows()};
+}
+
+// Whether every square the search scores sums to less than 2^31 for a score
+// image of this size: the largest is a third of the width plus the
+// refinement's reach, and no taller than the image. Where not, the plain
+// 64-bit search must be used.
+inline bool squareSumsFit32(int width, int height) {
+    const int64_t side = std::min(width / 3 + kRefineSideReach, height);
+    return side * side * 255 < (int64_t{1} << 31);
+}
 
 // Top-left corners the refinement tries: x0 <= x < x1 and y0 <= y < y1.
 struct RefineWindow {
