@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <opencv2/imgproc.hpp>
 #include <random>
 
@@ -19,8 +20,10 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 // The finer grid's width: a quarter pixel at 320 x 240, a half at 640 x 480.
 constexpr int kFineWidth = 1280;
-constexpr int kShiftBits = 4;            // the drawing calls' own sub-pixel precision on that grid
-constexpr double kEllipseStepDeg = 6.0;  // an ellipse's outline, as a polygon
+constexpr int kShiftBits = 4;  // the drawing calls' own sub-pixel precision on that grid
+constexpr double kEllipseStepDeg = 6.0;
+constexpr uint64_t kFrameNoiseStride =
+    0x9E3779B97F4A7C15ull;  // frames' noise seeds far apart  // an ellipse's outline, as a polygon
 
 // The viewer, mm: an adult face and where the eyes sit on it.
 constexpr double kFaceWidthMm = 150.0;
@@ -275,7 +278,7 @@ const char* lightName(Light light) {
 }
 
 DistanceScene makeDistanceScene(Setting setting, Light light, double distanceMm,
-                                const Webcam& webcam, unsigned seed) {
+                                const Webcam& webcam, unsigned seed, int frame) {
     Rng rng(seed * 7919u + static_cast<unsigned>(setting) * 104729u +
             static_cast<unsigned>(std::lround(distanceMm)));
     DistanceScene scene;
@@ -284,7 +287,7 @@ DistanceScene makeDistanceScene(Setting setting, Light light, double distanceMm,
     drawRoom(canvas, rng, webcam.frame);
     const HeadPlane head = placeHead(rng, webcam, distanceMm);
     Rng distractorRng(rng()), viewerRng(rng());
-    const unsigned noiseSeed = rng();
+    const uint64_t noiseSeed = rng() + static_cast<uint64_t>(frame) * kFrameNoiseStride;
     if (setting == Setting::CyanPoster) drawPoster(canvas, distractorRng, webcam, head, distanceMm);
     const cv::Scalar top = setting == Setting::RedTop
                                ? jitter(viewerRng, kClothRed, 15)

@@ -41,9 +41,11 @@ const char* lightName(Light light);
 
 // Scene `seed` of a setting at a distance: the head's place and roll, the
 // colours and the distractor's place are drawn from that seed, the same for
-// both lights and every frame size (the same scene, another webcam).
+// both lights and every frame size (the same scene, another webcam). Frame
+// `frame` of it is the same still head with the webcam's noise drawn afresh;
+// frame 0 is the scene itself.
 DistanceScene makeDistanceScene(Setting setting, Light light, double distanceMm,
-                                const Webcam& webcam, unsigned seed);
+                                const Webcam& webcam, unsigned seed, int frame = 0);
 
 // Whether a point (continuous pixel coordinates) lies on the true lens.
 bool insideLens(const cv::RotatedRect& lens, cv::Point2d point);

@@ -21,6 +21,9 @@ struct GeometryCase {
     int width, height;
     double fovDeg, distanceMm;
     double lensWidthPx, lensHeightPx;  // rounded, as quoted for these webcams
+    // How far the painted edges may sit from the true ones, pixels: the
+    // scenes are drawn on a grid four times finer at 320 wide, twice at 640.
+    double edgeSlackPx;
 };
 
 // Pixels per mm at that distance: the frame's width covers 2 d tan(fov / 2) mm there.
@@ -50,25 +53,26 @@ TEST_P(DistanceSceneGeometry, LensesAreTheirRealSizeAtThatDistance) {
     EXPECT_NEAR(std::hypot(apart.x, apart.y), 63.0 * scale, 0.01);
     EXPECT_GT(apart.x, 0.0f) << "the red lens is the image's right one";
 
-    // The red lens as painted: strongly red pixels within a pixel of its true
-    // rectangle (the card round it is wider than that at every distance here).
+    // The red lens as painted: its redness over the pixels it touches, edge
+    // pixels counting by how much of them it covers.
     cv::Mat bgr[3];
     cv::split(scene.image, bgr);
-    cv::Mat redness = bgr[2] - cv::max(bgr[0], bgr[1]);
-    const cv::Rect around =
-        (scene.red + cv::Size(2, 2) - cv::Point(1, 1)) & cv::Rect(0, 0, c.width, c.height);
-    const cv::Mat mask = redness(around) > 80;
-    const cv::Moments m = cv::moments(mask, true);
-    // Edge pixels count by how much of them the lens covers: weighted by redness.
+    const cv::Mat redness = bgr[2] - cv::max(bgr[0], bgr[1]);
+    const cv::Rect box = scene.red & cv::Rect(0, 0, c.width, c.height);
+    const cv::Mat around = redness(box);
     cv::Mat weight;
-    cv::threshold(redness(around), weight, 40, 0, cv::THRESH_TOZERO);
+    cv::threshold(around, weight, 40, 0, cv::THRESH_TOZERO);  // the card round it scores 0
     const cv::Moments w = cv::moments(weight);
-    const double area = scene.redLens.size.area();
+    // A fully covered pixel's redness: the mean over the lens's middle half.
+    const cv::Size2f half = scene.redLens.size * 0.5f;
+    const cv::Rect middle(cv::Point(scene.redLens.center - cv::Point2f(half) * 0.5f),
+                          cv::Size(half));
+    const double full = cv::mean(redness(middle))[0];
+    ASSERT_GT(full, 100.0) << "the middle of the red lens is red";
     const double perimeter = 2.0 * (scene.redLens.size.width + scene.redLens.size.height);
-    EXPECT_NEAR(m.m00, area, 0.3 * perimeter + 4.0);
-    ASSERT_GT(m.m00, 0.0);
+    EXPECT_NEAR(w.m00 / full, scene.redLens.size.area(), c.edgeSlackPx * perimeter + 2.0);
     // Moments count pixel (i, j) at i, j: its centre is at i + 0.5, j + 0.5.
-    const cv::Point2d centroid(around.x + w.m10 / w.m00 + 0.5, around.y + w.m01 / w.m00 + 0.5);
+    const cv::Point2d centroid(box.x + w.m10 / w.m00 + 0.5, box.y + w.m01 / w.m00 + 0.5);
     EXPECT_NEAR(centroid.x, scene.redLens.center.x, 0.25);
     EXPECT_NEAR(centroid.y, scene.redLens.center.y, 0.25);
     EXPECT_TRUE(scenes::insideLens(scene.redLens, centroid));
@@ -77,11 +81,11 @@ TEST_P(DistanceSceneGeometry, LensesAreTheirRealSizeAtThatDistance) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Distances, DistanceSceneGeometry,
-                         testing::Values(GeometryCase{320, 240, 60, 350, 36, 24},
-                                         GeometryCase{320, 240, 60, 600, 21, 14},
-                                         GeometryCase{320, 240, 60, 1100, 11, 8},
-                                         GeometryCase{640, 480, 60, 900, 28, 18},
-                                         GeometryCase{640, 480, 78, 600, 30, 20}));
+                         testing::Values(GeometryCase{320, 240, 60, 350, 36, 24, 0.15},
+                                         GeometryCase{320, 240, 60, 600, 21, 14, 0.15},
+                                         GeometryCase{320, 240, 60, 1100, 11, 8, 0.15},
+                                         GeometryCase{640, 480, 60, 900, 28, 18, 0.35},
+                                         GeometryCase{640, 480, 78, 600, 30, 20, 0.35}));
 
 TEST(DistanceScenes, TheSameSeedDrawsTheSameScene) {
     const scenes::Webcam webcam;
@@ -94,6 +98,14 @@ TEST(DistanceScenes, TheSameSeedDrawsTheSameScene) {
     EXPECT_EQ(cv::norm(a.image, b.image, cv::NORM_INF), 0.0);
     EXPECT_GT(cv::norm(a.image, other.image, cv::NORM_L1), 0.0);
     EXPECT_NE(a.redLens.center, other.redLens.center) << "the head sits elsewhere";
+    // A later frame: the head still, the noise new.
+    const auto next = scenes::makeDistanceScene(scenes::Setting::RedMug,
+                                                scenes::Light::EveningWebcam, 650, webcam, 4, 1);
+    EXPECT_EQ(next.redLens.center, a.redLens.center);
+    EXPECT_EQ(next.cyanLens.center, a.cyanLens.center);
+    EXPECT_GT(cv::norm(a.image, next.image, cv::NORM_L1), 0.0);
+    EXPECT_LT(cv::norm(a.image, next.image, cv::NORM_L1) / a.image.total(), 3 * 16.0)
+        << "no more than the noise tells them apart";
 }
 
 TEST(WebcamEffects, AnEveningLampDimsAndWarmsAGreyFrame) {
