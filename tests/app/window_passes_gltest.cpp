@@ -30,14 +30,12 @@ DeskPixels deskWithWindowAt(int x, int y) {
 // The pixels that the box centred at centre (mm, in the screen plane) covers,
 // seen from eye through the window.
 PixelRect boxSeenFrom(Vec3 eye, Vec3 centre, const DeskPixels& desk, float halfBoxMm = kHalfBoxMm) {
-    const desk_truth::Screen screen{kMmPerPixel, desk.screenWidth, desk.screenHeight, desk.windowX,
-                                    desk.windowY};
     PixelRect rect{1e9, 1e9, -1e9, -1e9};
     for (int corner = 0; corner < 8; ++corner) {
         const Vec3 offset{(corner & 1) ? halfBoxMm : -halfBoxMm,
                           (corner & 2) ? halfBoxMm : -halfBoxMm,
                           (corner & 4) ? halfBoxMm : -halfBoxMm};
-        const cv::Point2d p = desk_truth::seenThroughWindow(screen, eye, centre + offset);
+        const cv::Point2d p = desk_truth::seenThroughWindow(desk, eye, centre + offset);
         rect.left = std::min(rect.left, p.x);
         rect.right = std::max(rect.right, p.x);
         rect.top = std::min(rect.top, p.y);

@@ -180,9 +180,14 @@ class WindowViewE2E : public testing::Test {
 
     // Where the square centred at modelPoint appears from eye, window pixels.
     cv::Point2d predicted(Vec3 modelPoint, Vec3 eye) const {
-        const desk_truth::Screen screen{kMmPerPixel, m_screen.width, m_screen.height, windowX(),
-                                        windowY()};
-        return desk_truth::seenThroughWindow(screen, eye, deskOf(modelPoint));
+        DeskPixels desk;
+        desk.screenWidth = m_screen.width;
+        desk.screenHeight = m_screen.height;
+        desk.screenWidthMm = m_screen.width * kMmPerPixel;
+        desk.screenHeightMm = screenHeightMm();
+        desk.windowX = windowX();
+        desk.windowY = windowY();
+        return desk_truth::seenThroughWindow(desk, eye, deskOf(modelPoint));
     }
 
     PrivateDisplay display;

@@ -8,6 +8,7 @@
 #include <opencv2/core.hpp>
 
 #include "camera/vec3.h"
+#include "camera/window_projection.h"  // DeskPixels, the layout only
 
 namespace desk_truth {
 
@@ -33,26 +34,16 @@ inline cv::Point2d seenByWebcam(const Webcam& webcam, Vec3 point) {
             0.5 + focal * webcam.widthOverHeight * belowLens / ahead};
 }
 
-// A screen of width x height pixels at mmPerPixel, with a window whose
-// top-left pixel is at (windowX, windowY).
-struct Screen {
-    double mmPerPixel = 0.25;
-    int width = 0;
-    int height = 0;
-    int windowX = 0;
-    int windowY = 0;
-};
-
 // The window pixel (x right, y down, fractional) at which the line from eye
-// to point crosses the screen.
-inline cv::Point2d seenThroughWindow(const Screen& screen, Vec3 eye, Vec3 point) {
+// to point crosses the screen, for a window and screen laid out as desk says.
+inline cv::Point2d seenThroughWindow(const DeskPixels& desk, Vec3 eye, Vec3 point) {
     // How far along from the eye towards the point the screen plane lies.
     const double along = eye.z / (static_cast<double>(eye.z) - point.z);
     const double xMm = eye.x + along * (static_cast<double>(point.x) - eye.x);
     const double yMm = eye.y + along * (static_cast<double>(point.y) - eye.y);
-    const double column = 0.5 * screen.width + xMm / screen.mmPerPixel;
-    const double row = 0.5 * screen.height - yMm / screen.mmPerPixel;
-    return {column - screen.windowX, row - screen.windowY};
+    const double column = 0.5 * desk.screenWidth + xMm * desk.screenWidth / desk.screenWidthMm;
+    const double row = 0.5 * desk.screenHeight - yMm * desk.screenHeight / desk.screenHeightMm;
+    return {column - desk.windowX, row - desk.windowY};
 }
 
 }  // namespace desk_truth
