@@ -93,11 +93,12 @@ void closeDescriptorsFrom(int first, const EntryCalls& calls) {
 
 std::string limitAddressSpace(std::uintmax_t moreBytes, const EntryCalls& calls) {
     rlim_t cap = static_cast<rlim_t>(currentAddressSpace() + moreBytes);
-    // A lower limit that the user set holds the read tighter still; raising
-    // it is not ours to do (and not allowed).
+    // A lower limit that the user set (ulimit -v) holds the read tighter
+    // still; raising it is not ours to do. The soft limit is never above the
+    // hard one, so a cap within it may always be set.
     rlimit current{};
-    if (calls.getAddressLimit(current) == 0 && current.rlim_max != RLIM_INFINITY) {
-        cap = std::min(cap, current.rlim_max);
+    if (calls.getAddressLimit(current) == 0 && current.rlim_cur != RLIM_INFINITY) {
+        cap = std::min(cap, current.rlim_cur);
     }
     const rlimit limit{cap, cap};
     if (calls.setAddressLimit(limit) == 0) return "";

@@ -25,8 +25,9 @@
 //   no-close-range  starts as on a kernel without close_range; the reason
 //                   "inherited K, left L": descriptors beyond the pipe before and after
 //   no-memory-cap   serves a read whose memory limit cannot be set
-//   low-hard-limit  lowers its own hard memory limit below the one asked for, starts,
-//                   and says "capped at the hard limit" when that is the limit it got
+//   low-limit       lowers its own memory limit (soft and hard, as ulimit -v does)
+//                   below the one asked for, starts, and says "capped at the lower
+//                   limit" when that is the limit it got
 //   flood-then-note a reply the viewer refuses, then writing on until the pipe is
 //                   closed: then it writes FILE.closed and exits
 #include <dirent.h>
@@ -139,7 +140,7 @@ int main(int argc, char** argv) {
                                                std::to_string(descriptorsBeyondThePipe().size())});
         return 0;
     }
-    if (mode == "low-hard-limit") {
+    if (mode == "low-limit") {
         const rlim_t lower = addressSpaceNow() + (rlim_t{512} << 20);
         const rlimit own{lower, lower};
         if (request.memoryBytes <= (std::uintmax_t{512} << 20) || setrlimit(RLIMIT_AS, &own) != 0) {
@@ -150,7 +151,8 @@ int main(int argc, char** argv) {
         rlimit got{};
         getrlimit(RLIMIT_AS, &got);
         const bool capped = refusal.empty() && got.rlim_cur == lower && got.rlim_max == lower;
-        writeImportResult(kOut, MeshResult{{}, capped ? "capped at the hard limit" : "not capped"});
+        writeImportResult(kOut,
+                          MeshResult{{}, capped ? "capped at the lower limit" : "not capped"});
         return 0;
     }
     std::string refusal;

@@ -274,8 +274,8 @@ TEST_F(IsolatedImport, TheMemoryLimitCountsOnlyTheProcessOwnUse) {
 // A user's own lower limit (ulimit -v) holds the read tighter; it cannot
 // be raised, and is no reason to refuse the read.
 TEST_F(IsolatedImport, AUsersLowerMemoryLimitIsKept) {
-    EXPECT_EQ(read("low-hard-limit", kRoomySeconds, {}, std::uintmax_t{4} << 30).error,
-              "capped at the hard limit");
+    EXPECT_EQ(read("low-limit", kRoomySeconds, {}, std::uintmax_t{4} << 30).error,
+              "capped at the lower limit");
 }
 
 // A count that a real process could not have built in its memory is damage,
