@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "model/import_protocol.h"
+#include "model/mesh_preparation.h"
 #include "model/reason_text.h"
 #include "model/received_mesh_check.h"
 
@@ -39,6 +40,8 @@ constexpr long long kLongestPollMs = 1000;
 // The pipe's end is moved to a number above the standard three and the
 // result descriptor, so that no file action of the spawn overwrites it.
 constexpr int kFirstFreeDescriptor = 10;
+// An index is 32 bits wide: a mesh has no more vertices than that.
+constexpr std::uint64_t kMostVertices = std::uint64_t{1} << 32;
 // A mesh is read in pieces of this size: a process that announces much sends
 // it before the viewer holds the memory for it.
 constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
@@ -113,7 +116,8 @@ class ReadingProcess {
     bool m_statusLost = false;
 };
 
-enum class Read { Ok, Broken, Late };
+// TooLarge: an array that a real mesh could have, beyond what is left of the budget.
+enum class Read { Ok, Broken, Late, TooLarge };
 
 // The pipe's reading end, non-blocking, with the deadline and a budget of
 // bytes that the whole reply may take.
@@ -125,9 +129,14 @@ class ReplyReader {
                                  std::chrono::duration<double>(job.limits.seconds))),
           m_slowAt(start + kSlowNotice),
           m_onSlow(job.onSlow),
-          m_budget(job.limits.resultBytes) {}
+          m_budget(job.limits.resultBytes),
+          m_memory(job.limits.memoryBytes) {}
 
     Clock::time_point deadline() const { return m_deadline; }
+    // The bytes of the arrays announced so far, the last one's included.
+    std::uint64_t announcedBytes() const { return m_announced; }
+    // The element count the last array announced.
+    std::uint64_t lastCount() const { return m_lastCount; }
 
     Read bytes(void* data, std::size_t size) {
         char* at = static_cast<char*>(data);
@@ -147,12 +156,20 @@ class ReplyReader {
         return Read::Ok;
     }
 
-    // An array whose count is bounded by maxCount and by what is left of the budget.
+    // An array whose count is bounded by maxCount and by what is left of the
+    // budget. A count within maxCount and within what the process could have
+    // built in its memory, but beyond the budget, is an honest mesh too
+    // large to take.
     template <typename T>
     Read array(std::vector<T>& values, std::uint64_t maxCount) {
         std::uint64_t count = 0;
         if (const Read r = bytes(&count, sizeof(count)); r != Read::Ok) return r;
-        if (count > maxCount || count > m_budget / sizeof(T)) return Read::Broken;
+        m_lastCount = count;
+        if (count > maxCount) return Read::Broken;
+        m_announced += count * sizeof(T);
+        if (count > m_budget / sizeof(T)) {
+            return m_memory != 0 && m_announced > m_memory ? Read::Broken : Read::TooLarge;
+        }
         m_budget -= count * sizeof(T);
         values.clear();
         const std::size_t piece = kPieceBytes / sizeof(T);
@@ -198,9 +215,13 @@ class ReplyReader {
     const std::function<void()>& m_onSlow;
     bool m_noticed = false;
     std::uint64_t m_budget;
+    std::uintmax_t m_memory;
+    std::uint64_t m_announced = 0;  // below maxCount each, so this cannot overflow
+    std::uint64_t m_lastCount = 0;
 };
 
-Read readReply(ReplyReader& reader, MeshResult& result) {
+// vertices: what the positions announced, once they have been.
+Read readReply(ReplyReader& reader, MeshResult& result, std::uint64_t& vertices) {
     ImportReply reply{};
     if (const Read r = reader.bytes(&reply, sizeof(reply)); r != Read::Ok) return r;
     if (reply == ImportReply::Error) {
@@ -211,13 +232,20 @@ Read readReply(ReplyReader& reader, MeshResult& result) {
         return r;
     }
     if (reply != ImportReply::Mesh) return Read::Broken;
-    const std::uint64_t any = ~std::uint64_t{0};
     ModelMesh& m = result.mesh;
-    Read r = reader.array(m.positions, any);
-    if (r == Read::Ok) r = reader.array(m.normals, any);
-    if (r == Read::Ok) r = reader.array(m.texCoords, any);
-    if (r == Read::Ok) r = reader.array(m.indices, any);
+    Read r = reader.array(m.positions, 3 * kMostVertices);
+    // How large it is, should it be too large: the vertices are known first.
+    vertices = (r == Read::Ok ? m.positions.size() : reader.lastCount()) / 3;
+    if (r == Read::Ok) r = reader.array(m.normals, 3 * kMostVertices);
+    if (r == Read::Ok) r = reader.array(m.texCoords, 2 * kMostVertices);
+    if (r == Read::Ok) r = reader.array(m.indices, kMaxIndices);
     return r;
+}
+
+std::string tooLarge(std::uint64_t vertices, std::uint64_t announced, std::uintmax_t budget) {
+    return "the model is too large to show (" + std::to_string(vertices) + " vertices, " +
+           sizeText(announced) + " or more; a file of this size may give at most " +
+           sizeText(budget) + ")";
 }
 
 struct SpawnSetup {
@@ -281,10 +309,14 @@ MeshResult runChecked(const ImportJob& job) {
 
     ReplyReader reader(readEnd.get(), Clock::now(), job);
     MeshResult result;
-    Read outcome = readReply(reader, result);
+    std::uint64_t vertices = 0;
+    Read outcome = readReply(reader, result, vertices);
     if (outcome == Read::Ok) outcome = reader.end();
     readEnd.reset();
     if (outcome == Read::Late) return {{}, kTooLong};
+    if (outcome == Read::TooLarge) {
+        return {{}, tooLarge(vertices, reader.announcedBytes(), job.limits.resultBytes)};
+    }
     if (outcome == Read::Broken) {
         const Clock::time_point linger = Clock::now() + kLingerAfterBrokenReply;
         if (!process.reapBy(std::min(linger, reader.deadline()))) return {{}, kBrokeDown};

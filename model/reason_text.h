@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 // Reasons a user reads, one line each.
@@ -17,3 +18,6 @@ constexpr std::size_t kMaxReplyReasonBytes = 1024;
 // A reason that came from the reading process, which may be damaged: every
 // control character (a terminal's escape sequences too) becomes a space.
 std::string printableReason(std::string text);
+
+// A size as a user reads it: "900 bytes", "3.5 KiB", "64.0 MiB", "1.2 GiB".
+std::string sizeText(std::uintmax_t bytes);

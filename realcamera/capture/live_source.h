@@ -1,4 +1,6 @@
 #pragma once
+// A webcam or GStreamer pipeline read on a capture thread of its own, so that
+// the viewer takes the newest frame without ever waiting for the camera.
 
 #include <chrono>
 #include <memory>

@@ -59,12 +59,18 @@ TEST_F(PollEveryFrame, AReplayReadsOneFramePerDrawnFrameInOrder) {
     m_app.m_realCamera.setCapture(listSource(images));
     // Two frames within one millisecond poll too: the rule is per frame, not per time.
     const int times[kFrames] = {1, 1, 2, 40, 41};
+    // Each poll's boxes hold that frame's painted patches: the cyan patch
+    // moves 7 px a frame, more than the box may reach past it, so a frame
+    // skipped or repeated shows.
     for (int i = 0; i < kFrames; ++i) {
         frameAt(times[i]);
-        const SearchedLenses found = searchLenses(m_frames[i].image);
-        ASSERT_TRUE(found.cyanFound && found.redFound);
-        EXPECT_EQ(m_app.m_cyan, found.cyanBox) << "frame " << i;
-        EXPECT_EQ(m_app.m_red, found.redBox) << "frame " << i;
+        const cv::Size size = m_frames[i].image.size();
+        EXPECT_TRUE(boxHoldsPatch(m_app.m_cyan, m_frames[i].cyan, size))
+            << "frame " << i << ": cyan at " << inPixels(m_app.m_cyan, size) << ", painted at "
+            << m_frames[i].cyan;
+        EXPECT_TRUE(boxHoldsPatch(m_app.m_red, m_frames[i].red, size))
+            << "frame " << i << ": red at " << inPixels(m_app.m_red, size) << ", painted at "
+            << m_frames[i].red;
     }
 }
 

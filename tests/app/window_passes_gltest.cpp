@@ -3,9 +3,9 @@
 // over a scene that stays put, and the classic lines and modes carry on.
 #include <gtest/gtest.h>
 
-#include "camera/eye_geometry.h"
 #include "camera/window_projection.h"
 #include "tests/app/render_fixture.h"
+#include "tests/support/desk_truths.h"
 
 namespace {
 
@@ -30,14 +30,12 @@ DeskPixels deskWithWindowAt(int x, int y) {
 // The pixels that the box centred at centre (mm, in the screen plane) covers,
 // seen from eye through the window.
 PixelRect boxSeenFrom(Vec3 eye, Vec3 centre, const DeskPixels& desk, float halfBoxMm = kHalfBoxMm) {
-    const ScreenRect window = windowOnScreen(desk);
     PixelRect rect{1e9, 1e9, -1e9, -1e9};
     for (int corner = 0; corner < 8; ++corner) {
         const Vec3 offset{(corner & 1) ? halfBoxMm : -halfBoxMm,
                           (corner & 2) ? halfBoxMm : -halfBoxMm,
                           (corner & 4) ? halfBoxMm : -halfBoxMm};
-        const WindowPoint p =
-            seenInWindow(centre + offset, eye, window, desk.windowWidth, desk.windowHeight);
+        const cv::Point2d p = desk_truth::seenThroughWindow(desk, eye, centre + offset);
         rect.left = std::min(rect.left, p.x);
         rect.right = std::max(rect.right, p.x);
         rect.top = std::min(rect.top, p.y);
@@ -55,14 +53,15 @@ class WindowPasses : public RenderFixture {
         app.menu(kMenuToggleWindowView);
     }
 
-    // Both lenses seen where the webcam would see the eyes of a head at head.
+    // Both lenses seen where the webcam would see the eyes of a head at head:
+    // with no camera frame, a 60 degree webcam of 4:3 pictures.
     void headAt(Vec3 head) {
-        WebcamModel webcam;
-        webcam.screenHeightMm = desk.screenHeightMm;
+        const desk_truth::Webcam webcam{desk.screenHeightMm};
         constexpr float kSide = 0.04f;
         const auto lens = [&](float dx) {
-            const ImagePoint p = imagePointOf(webcam, {head.x + dx, head.y, head.z});
-            return TrackBox{p.x - 0.5f * kSide, p.y - 0.5f * kSide, kSide, kSide};
+            const cv::Point2d p = desk_truth::seenByWebcam(webcam, {head.x + dx, head.y, head.z});
+            const float x = static_cast<float>(p.x), y = static_cast<float>(p.y);
+            return TrackBox{x - 0.5f * kSide, y - 0.5f * kSide, kSide, kSide};
         };
         app.m_red = lens(-31.5f);
         app.m_cyan = lens(31.5f);

@@ -127,23 +127,19 @@ class LiveCameraE2E : public testing::Test {
         return seen;
     }
 
-    // The frame index each distinct printed offset pair shows; -1 for a pair
-    // that is no frame of the sequence.
+    // The frame index each distinct printed offset pair shows: the one frame
+    // whose painted patches the two boxes hold; -1 for a pair that is no
+    // frame of the sequence, or that could be more than one.
     std::vector<int> framesShown(const std::string& text) {
-        std::vector<OffsetPair> expected;
-        for (const GlassesFrame& frame : m_frames) {
-            const SearchedLenses found = searchLenses(frame.image);
-            expected.push_back({found.redBox.x - kCalibrated, found.redBox.y - kCalibrated,
-                                found.cyanBox.x - kCalibrated, found.cyanBox.y - kCalibrated});
-        }
         std::vector<int> shown;
         for (const OffsetPair& pair :
              withoutUntrackedStart(distinctPairs(parseOffsetPairs(text)))) {
             int index = -1;
-            for (int i = 0; i < kFrames && index < 0; ++i) {
-                if (nearlyEqual(pair, expected[i])) index = i;
+            for (int i = 0; i < kFrames; ++i) {
+                if (!offsetsOnPatches(pair, m_frames[i], kCalibrated)) continue;
+                index = index < 0 ? i : kFrames;
             }
-            shown.push_back(index);
+            shown.push_back(index < kFrames ? index : -1);
         }
         return shown;
     }

@@ -14,9 +14,8 @@
 #include <random>
 #include <thread>
 
-#include "camera/eye_geometry.h"
-#include "camera/window_projection.h"
 #include "tests/support/artifacts.h"
+#include "tests/support/desk_truths.h"
 #include "tests/support/private_display.h"
 #include "tests/support/process.h"
 #include "tests/support/tracking_sequence.h"
@@ -78,11 +77,11 @@ cv::Mat webcamFrame(Vec3 head, float screenHeightMm) {
         const int g = grey(rng);
         cv::circle(frame, {x(rng), y(rng)}, 25, cv::Scalar(g, g + 4, g + 8), cv::FILLED);
     }
-    WebcamModel webcam;
-    webcam.screenHeightMm = screenHeightMm;
-    webcam.imageAspect = static_cast<float>(kCameraWidth) / kCameraHeight;
+    // The viewer's default field of view, 60 degrees.
+    const desk_truth::Webcam webcam{screenHeightMm, 60.0,
+                                    static_cast<double>(kCameraWidth) / kCameraHeight};
     const auto lens = [&](float dx, cv::Scalar colour) {
-        const ImagePoint p = imagePointOf(webcam, {head.x + dx, head.y, head.z});
+        const cv::Point2d p = desk_truth::seenByWebcam(webcam, {head.x + dx, head.y, head.z});
         const int left = static_cast<int>(std::lround(p.x * kCameraWidth - 0.5 * kLensSide));
         const int top = static_cast<int>(std::lround(p.y * kCameraHeight - 0.5 * kLensSide));
         cv::rectangle(frame, cv::Rect(left, top, kLensSide, kLensSide), colour, cv::FILLED);
@@ -139,8 +138,9 @@ class WindowViewE2E : public testing::Test {
         const std::string screenMm =
             std::to_string(m_screen.width * kMmPerPixel) + "x" + std::to_string(screenHeightMm());
         // The window centred on the screen: its centre is the screen's.
-        const std::string geometry = "1024x576+" + std::to_string((m_screen.width - 1024) / 2) +
-                                     "+" + std::to_string((m_screen.height - 576) / 2);
+        const std::string geometry = std::to_string(kWindowWidth) + "x" +
+                                     std::to_string(kWindowHeight) + "+" +
+                                     std::to_string(windowX()) + "+" + std::to_string(windowY());
         ChildProcess viewer(ANAGLYPH_BINARY,
                             {m_folder + "/squares.obj", "--view", "window", "--screen-mm", screenMm,
                              "--capture", m_folder + "/frame%04d.png", "--loop", "--still",
@@ -175,14 +175,19 @@ class WindowViewE2E : public testing::Test {
         return seen;
     }
 
+    int windowX() const { return (m_screen.width - kWindowWidth) / 2; }
+    int windowY() const { return (m_screen.height - kWindowHeight) / 2; }
+
     // Where the square centred at modelPoint appears from eye, window pixels.
     cv::Point2d predicted(Vec3 modelPoint, Vec3 eye) const {
-        const float halfW = 0.5f * kWindowWidth * kMmPerPixel;
-        const float halfH = 0.5f * kWindowHeight * kMmPerPixel;
-        const ScreenRect window{-halfW, halfW, -halfH, halfH};
-        const WindowPoint p =
-            seenInWindow(deskOf(modelPoint), eye, window, kWindowWidth, kWindowHeight);
-        return {p.x, p.y};
+        DeskPixels desk;
+        desk.screenWidth = m_screen.width;
+        desk.screenHeight = m_screen.height;
+        desk.screenWidthMm = m_screen.width * kMmPerPixel;
+        desk.screenHeightMm = screenHeightMm();
+        desk.windowX = windowX();
+        desk.windowY = windowY();
+        return desk_truth::seenThroughWindow(desk, eye, deskOf(modelPoint));
     }
 
     PrivateDisplay display;

@@ -38,6 +38,15 @@ bool parseOffsetLine(const std::string& line, float& x, float& y) {
     return end != right.c_str() && *end == '\0';
 }
 
+// Normalised boxes and printed offsets come back to pixels a little off.
+constexpr double kPixelSlack = 0.01;
+
+// A box's top-left corner at (left, top) px, for a box that holds patch.
+bool cornerHolds(double left, double top, const cv::Rect& patch, double margin) {
+    return left <= patch.x + kPixelSlack && left >= patch.x - margin - kPixelSlack &&
+           top <= patch.y + kPixelSlack && top >= patch.y - margin - kPixelSlack;
+}
+
 bool close(float a, float b) {
     return std::fabs(a - b) <= kPrintedPrecision * std::max(1.0f, std::fabs(b));
 }
@@ -69,6 +78,21 @@ std::vector<GlassesFrame> makeGlassesSequence(int count, unsigned seed) {
         frames.push_back(std::move(frame));
     }
     return frames;
+}
+
+bool boxHoldsPatch(const TrackBox& box, const cv::Rect& patch, cv::Size frame, double margin) {
+    const double left = box.x * frame.width, top = box.y * frame.height;
+    const double right = (box.x + box.w) * frame.width, bottom = (box.y + box.h) * frame.height;
+    return cornerHolds(left, top, patch, margin) && right >= patch.br().x - kPixelSlack &&
+           right <= patch.br().x + margin + kPixelSlack && bottom >= patch.br().y - kPixelSlack &&
+           bottom <= patch.br().y + margin + kPixelSlack;
+}
+
+std::string inPixels(const TrackBox& box, cv::Size frame) {
+    std::ostringstream out;
+    out << box.x * frame.width << "," << box.y * frame.height << " " << box.w * frame.width << "x"
+        << box.h * frame.height;
+    return out.str();
 }
 
 SearchedLenses searchLenses(const cv::Mat& frame) {
@@ -165,4 +189,13 @@ std::string toString(const OffsetPair& pair) {
     std::ostringstream out;
     out << "red " << pair.redX << ":" << pair.redY << ", cyan " << pair.cyanX << ":" << pair.cyanY;
     return out.str();
+}
+
+bool offsetsOnPatches(const OffsetPair& pair, const GlassesFrame& frame, float calibrated,
+                      double margin) {
+    const double w = frame.image.cols, h = frame.image.rows;
+    return cornerHolds((pair.redX + calibrated) * w, (pair.redY + calibrated) * h, frame.red,
+                       margin) &&
+           cornerHolds((pair.cyanX + calibrated) * w, (pair.cyanY + calibrated) * h, frame.cyan,
+                       margin);
 }

@@ -22,6 +22,20 @@ struct GlassesFrame {
 // pixels every frame.
 std::vector<GlassesFrame> makeGlassesSequence(int count, unsigned seed);
 
+// The square search's box for a painted lens patch holds the whole patch
+// and reaches at most this far past it on any side: it squares the lens on a
+// coarse grid first, and a few background pixels that score a little can
+// make the square a pixel or four larger.
+constexpr double kLensBoxMarginPx = 5.0;
+
+// Whether box holds the patch, no edge more than margin pixels outside the
+// patch's (the frame's pixels).
+bool boxHoldsPatch(const TrackBox& box, const cv::Rect& patch, cv::Size frame,
+                   double margin = kLensBoxMarginPx);
+
+// "x,y wxh" in the frame's pixels, for failure messages.
+std::string inPixels(const TrackBox& box, cv::Size frame);
+
 // What the lens search finds on a BGR frame's own score images.
 struct SearchedLenses {
     bool cyanFound = false;
@@ -62,3 +76,9 @@ std::vector<OffsetPair> withoutUntrackedStart(std::vector<OffsetPair> pairs);
 bool nearlyEqual(const OffsetPair& a, const OffsetPair& b);
 
 std::string toString(const OffsetPair& pair);
+
+// Whether the two offset lines put each box's top-left corner where a box
+// holding that lens's painted patch has it (see boxHoldsPatch), against a
+// calibration of `calibrated` for every box.
+bool offsetsOnPatches(const OffsetPair& pair, const GlassesFrame& frame, float calibrated,
+                      double margin = kLensBoxMarginPx);

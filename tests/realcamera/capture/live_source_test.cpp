@@ -198,6 +198,46 @@ TEST_F(LiveSourceTest, ASourceWithoutPaceIsGrabbedOncePerTake) {
     EXPECT_LE(m_camera->grabsBegun, idle + 3 * kTakes);
 }
 
+// Only quick grabs in a row mark a source without pace: a camera whose
+// queue drained quickly at start and again after a reopen, eight quick grabs
+// in all but never eight in a row, is not held back.
+TEST_F(LiveSourceTest, QuickGrabsCountOnlyInARow) {
+    constexpr int kQuickRun = 5;  // fewer than the rule's eight, two runs more than it
+    // Longer than a grab that found its frame waiting may take.
+    constexpr auto kPacedWait = 15ms;
+    struct Case {
+        const char* name;
+        bool reopenBetween;  // else a paced grab comes between the two runs
+    };
+    for (const Case& c : {Case{"a paced grab between", false}, Case{"a reopen between", true}}) {
+        SCOPED_TRACE(c.name);
+        m_camera = std::make_shared<FakeCamera>();
+        m_frame = CapturedFrame{};
+        for (int i = 1; i <= kQuickRun; ++i) m_camera->push(numberedFrame(i));
+        int grabs = kQuickRun;
+        if (c.reopenBetween) {
+            m_camera->push(std::nullopt);
+            ++grabs;
+        }
+        auto source = start();
+        ASSERT_TRUE(waitForGrab(grabs + 1));
+        if (!c.reopenBetween) {
+            // The next grab waits for the camera, as a webcam's does.
+            std::this_thread::sleep_for(kPacedWait);
+            m_camera->push(numberedFrame(50));
+            ++grabs;
+        }
+        for (int i = 1; i <= kQuickRun; ++i) m_camera->push(numberedFrame(100 + i));
+        grabs += kQuickRun;
+        // Nobody takes a frame: a source held back would wait in the grab
+        // after its eighth quick one.
+        EXPECT_TRUE(waitForGrab(grabs + 1)) << "held back after quick grabs that were no run";
+        ASSERT_EQ(source->take(m_frame), FrameStatus::New);
+        EXPECT_EQ(frameNumber(m_frame.image), 100 + kQuickRun);
+        m_camera->unblock();
+    }
+}
+
 TEST_F(LiveSourceTest, WaitingFramesOfACameraStillDrainToTheNewest) {
     auto source = start();
     for (int i = 1; i <= 6; ++i) m_camera->push(numberedFrame(i));  // a queue after a stall
