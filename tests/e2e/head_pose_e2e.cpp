@@ -15,6 +15,7 @@
 #include <regex>
 #include <thread>
 
+#include "tests/support/painted_head.h"
 #include "tests/support/private_display.h"
 #include "tests/support/process.h"
 #include "tests/support/tracking_sequence.h"
@@ -25,45 +26,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr int kCameraWidth = 640;
-constexpr int kCameraHeight = 480;
-constexpr int kLensSide = 30;
-// The lenses as painted: cyan on the image's left, red on its right.
-const cv::Rect kCyan{270, 200, kLensSide, kLensSide};
-const cv::Rect kRed{330, 200, kLensSide, kLensSide};
 constexpr double kScreenWidthMm = 400.0;
 constexpr double kScreenHeightMm = 300.0;
-constexpr double kIpdMm = 63.0;
-
-cv::Mat lensFrame() {
-    cv::Mat frame(kCameraHeight, kCameraWidth, CV_8UC3, cv::Scalar(100, 104, 108));
-    cv::rectangle(frame, kCyan, cv::Scalar(255, 255, 0), cv::FILLED);
-    cv::rectangle(frame, kRed, cv::Scalar(0, 0, 255), cv::FILLED);
-    return frame;
-}
-
-// The head between the painted lenses, worked out here: a 60 degree pinhole
-// at the top edge's middle looking back at the viewer, lenses 63 mm apart at
-// one depth; cm from the rest 60 cm in front of the screen's centre.
-SixDoubles paintedPose() {
-    const double unitWidth = 2.0 * std::tan(30.0 * kPi / 180.0);
-    const double uCyan = (kCyan.x + 0.5 * kLensSide) / kCameraWidth;
-    const double uRed = (kRed.x + 0.5 * kLensSide) / kCameraWidth;
-    const double v = (kCyan.y + 0.5 * kLensSide) / kCameraHeight;
-    const double depth = kIpdMm / ((uRed - uCyan) * unitWidth);
-    const double u = 0.5 * (uCyan + uRed);
-    const double x = -(u - 0.5) * unitWidth * depth;
-    const double y = 0.5 * kScreenHeightMm - (v - 0.5) * unitWidth * 0.75 * depth;
-    return {{x / 10.0, y / 10.0, (depth - 600.0) / 10.0, 0.0, 0.0, 0.0}};
-}
-
-bool isZero(const SixDoubles& p) {
-    for (double v : p.v) {
-        if (v != 0.0) return false;
-    }
-    return true;
-}
 
 std::string screenMm() {
     return std::to_string(kScreenWidthMm) + "x" + std::to_string(kScreenHeightMm);
@@ -94,45 +58,23 @@ class HeadPoseE2E : public testing::Test {
         if (mirror) args.push_back("--mirror");
         return args;
     }
-    // The newest of the poses that arrive once the sender tracks the lenses.
-    SixDoubles trackedPose(ChildProcess& viewer) {
-        const auto deadline = std::chrono::steady_clock::now() + 30s;
-        std::vector<SixDoubles> tracked;
-        while (tracked.size() < 10 && std::chrono::steady_clock::now() < deadline) {
-            for (const SixDoubles& p : port.receiveFor(200ms)) {
-                if (!isZero(p)) tracked.push_back(p);
-            }
-        }
-        EXPECT_GE(tracked.size(), 10u) << viewer.stderrText();
-        return tracked.empty() ? SixDoubles{} : tracked.back();
-    }
-
     PrivateDisplay display;
     UdpPort port;
     std::string m_folder;
 };
 
-void expectPose(const SixDoubles& got, const SixDoubles& expected, double cmTolerance,
-                double depthTolerance) {
-    EXPECT_NEAR(got.v[0], expected.v[0], cmTolerance);
-    EXPECT_NEAR(got.v[1], expected.v[1], cmTolerance);
-    EXPECT_NEAR(got.v[2], expected.v[2], depthTolerance);
-    for (int i = 3; i < 6; ++i) EXPECT_NEAR(got.v[i], expected.v[i], 0.5) << "angle " << i;
-}
-
 TEST_F(HeadPoseE2E, AStillHeadIsSentAndZeroOnceCalibrated) {
-    const SixDoubles expected = paintedPose();
-    // A pixel at 58 cm spans 1.1 mm, and in the 60 px between the lenses 1.7 %
-    // of the depth: the square search may settle a pixel off.
+    const SixDoubles expected = paintedPose(kScreenHeightMm);
     for (bool mirror : {false, true}) {
         SCOPED_TRACE(mirror ? "mirrored picture, --mirror" : "as painted");
-        cv::Mat frame = lensFrame();
+        cv::Mat frame = paintedLensFrame();
         if (mirror) cv::flip(frame, frame, 1);
         writeFrames(frame);
         ChildProcess viewer(ANAGLYPH_BINARY, senderArgs(mirror));
         const auto window = waitForWindow("OpenGL - Anaglyph", 30s);
         ASSERT_TRUE(window.has_value()) << viewer.stderrText();
-        expectPose(trackedPose(viewer), expected, 0.3, 1.5);
+        expectPose(newestTrackedPose(port, viewer), expected, kPaintedCmTolerance,
+                   kPaintedDepthTolerance);
 
         ASSERT_TRUE(sendKey(*window, "c"));
         // Calibrated where it is, the head sends zeros from then on.
