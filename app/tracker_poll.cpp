@@ -27,7 +27,7 @@ double App::sample_millis(Millis now) const {
 void App::poll_tracker(Millis now) {
     const bool textureShown = m_cameraInScene || m_cameraPanel;
     // Received poses are drained at every frame, so the newest one is drawn.
-    const bool receiving = m_poseReceiver.isOpen();
+    const bool receiving = m_options.head.receivePose;
     const bool everyFrame = m_options.pollMs == 0 || receiving;
     if (!everyFrame && now <= m_nextCameraTime) {
         // The camera panel of the previous frame switched texturing off.

@@ -235,4 +235,16 @@ TEST_F(RelayE2E, AFloodLeavesTheViewerDrawingAndOnTheNewestPose) {
     viewer->terminate();
 }
 
+TEST_F(HeadPoseE2E, APortInUseIsOneLineAndTheViewerGoesOn) {
+    const std::string at = "127.0.0.1:" + std::to_string(port.port());  // the test holds it
+    ChildProcess viewer(ANAGLYPH_BINARY, {"--receive-pose", at, "--still"});
+    ASSERT_TRUE(waitForWindow("OpenGL - Anaglyph", 30s).has_value()) << viewer.stderrText();
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(viewer.running());
+    // That line alone: no webcam is opened in its place, and nothing polls one.
+    EXPECT_EQ(viewer.stderrText(),
+              "Cannot receive the head pose: " + at + ": Address already in use\n");
+    viewer.terminate();
+}
+
 }  // namespace
