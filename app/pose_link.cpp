@@ -42,7 +42,7 @@ bool App::take_received_pose() {
     const LensBoxes boxes = lensBoxesOf(webcam_model(desk_pixels()), eyes);
     m_red = boxes.red;
     m_cyan = boxes.cyan;
-    m_glasses = lens::glassesBox(m_cyan, m_red);
+    m_glasses = lens::glassesBoxOf(m_cyan, m_red, m_options.head.mirror);
     m_realCamera.m_redFound = m_realCamera.m_cyanFound = true;
     return true;
 }

@@ -168,7 +168,7 @@ void RealCamera::trackGlasses(float& glassesX, float& glassesY, float& glassesW,
         m_redFound = findLens(m_trackRed, onePass ? &m_redSums : nullptr, redX, redY, redW, redH);
     }
     const TrackBox glasses =
-        lens::glassesBox({cyanX, cyanY, cyanW, cyanH}, {redX, redY, redW, redH});
+        lens::glassesBoxOf({cyanX, cyanY, cyanW, cyanH}, {redX, redY, redW, redH}, m_mirrored);
     glassesW = glasses.w;
     glassesH = glasses.h;
     glassesX = glasses.x;

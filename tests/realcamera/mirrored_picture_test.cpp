@@ -12,6 +12,7 @@
 #include "camera/tracked_eyes.h"
 #include "realcamera/glasses/lens_pairing.h"
 #include "realcamera/real_camera.h"
+#include "realcamera/search/track_box.h"
 #include "tests/support/artifacts.h"
 
 namespace {
@@ -23,6 +24,7 @@ struct Tracked {
     bool pair = false;
     EyePair eyes;
     float redCentreX = 0, cyanCentreX = 0;
+    TrackBox glasses;
 };
 
 // A grey room, a mug as red as the lens and a cyan poster in a corner, and
@@ -50,6 +52,7 @@ Tracked track(const cv::Mat& frame, bool mirrored) {
     camera.trackGlasses(b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11]);
     Tracked t;
     t.pair = camera.m_cyanFound && camera.m_redFound;
+    t.glasses = {b[0], b[1], b[2], b[3]};
     const ImagePoint cyan{b[4] + 0.5f * b[6], b[5] + 0.5f * b[7]};
     const ImagePoint red{b[8] + 0.5f * b[10], b[9] + 0.5f * b[11]};
     t.cyanCentreX = cyan.x;
@@ -93,6 +96,10 @@ TEST(MirroredPicture, AFlippedSceneGivesTheSameEyesWithTheMirror) {
         // One lens a pixel off changes the gap by 1 in some 70 pixels.
         EXPECT_NEAR(pair.first.z, pair.second.z, 0.02 * pair.second.z);
     }
+    // The glasses box is the flip of the one as painted.
+    EXPECT_NEAR(mirrored.glasses.w, asPainted.glasses.w, 1.01 * pixel);
+    EXPECT_NEAR(mirrored.glasses.x + mirrored.glasses.w, 1.0 - asPainted.glasses.x, 1.01 * pixel);
+    EXPECT_GT(mirrored.glasses.w, 0.0f);
     // Not swapped: the eye behind the red lens is the left one.
     EXPECT_LT(mirrored.eyes.left.x, mirrored.eyes.right.x);
 
