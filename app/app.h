@@ -7,6 +7,7 @@
 
 #include "app/frame_clock.h"
 #include "app/frame_stats.h"
+#include "app/pose_socket.h"
 #include "app/viewer_options.h"
 #include "app/window_desk.h"
 #include "camera/camera.h"
@@ -15,6 +16,7 @@
 #include "camera/vec3.h"
 #include "model/mesh_buffers.h"
 #include "model/model_mesh.h"
+#include "pose/pose_eyes.h"
 #include "realcamera/real_camera.h"
 #include "realcamera/search/track_box.h"
 #include "smoothing/head_smoother.h"
@@ -155,7 +157,9 @@ class App {
     void draw_window_passes();
     void window_pass(const ScreenRect& window, Vec3 eye, float modelScale);
     EyePair follow_eyes(const DeskPixels& desk);  // the eyes this frame's passes use
-    Bounds model_bounds() const;                  // the drawn model's box, model units
+    DeskPixels desk_pixels();                     // the desk with the options' screen size
+    WebcamModel webcam_model(const DeskPixels& desk) const;  // the webcam on that desk
+    Bounds model_bounds() const;                             // the drawn model's box, model units
     // The window and the screen, read every frame; tests hand in their own.
     std::function<DeskPixels()> m_deskPixels = deskPixelsFromGlut;
     TrackedEyes m_trackedEyes;
@@ -167,6 +171,21 @@ class App {
     bool m_anchorUntilFullScreen = false;
     // The arrival of the frame whose boxes the next swap shows first; epoch when none.
     CaptureClock::time_point m_unshownArrival{};
+
+    // --- head pose over UDP (m_options.head) --------------------------------------
+    // Opens the sockets the options name; a failure is one line and no socket.
+    void open_pose_link();
+    // Receiving: reads the datagrams waiting and, for the newest good pose,
+    // writes the lens boxes the webcam would have seen; whether it did.
+    bool take_received_pose();
+    // Sending: the pose of the boxes just tracked, one datagram.
+    void send_pose();
+    PoseSender m_poseSender;
+    PoseReceiver m_poseReceiver;
+    TrackedEyes m_poseEyes;  // from the unsmoothed boxes, as tracked
+    HeadRest m_poseRest;     // where "Calibrate Position" found the head
+    FrameOutage m_poseOutage{kPoseOutageAfter};
+    bool m_poseOutageSaid = false;
 
     // --- the tracker poll's timing ----------------------------------------------
     // When the analysed frame arrived, on the frame driver's clock in ms.

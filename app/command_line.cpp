@@ -16,8 +16,9 @@ const char* const kFooter =
     "-gldebug, -sync.\n"
     "Environment: ANAGLYPH_CAPTURE, ANAGLYPH_CAPTURE_LOOP=1, ANAGLYPH_RECORD, ANAGLYPH_STATS=1,\n"
     "ANAGLYPH_SMOOTH=1, ANAGLYPH_POLL_MS, ANAGLYPH_PREDICT_MS, ANAGLYPH_TRACKER=glasses,\n"
-    "ANAGLYPH_VIEW=window and the window view's variables, ANAGLYPH_STILL=1, ANAGLYPH_DEBUG=1\n"
-    "(OpenCV's own log); an option wins over its variable.\n"
+    "ANAGLYPH_VIEW=window and the window view's variables, ANAGLYPH_SEND_POSE,\n"
+    "ANAGLYPH_RECEIVE_POSE, ANAGLYPH_MIRROR=1, ANAGLYPH_CAMERA_OFFSET_MM, ANAGLYPH_STILL=1,\n"
+    "ANAGLYPH_DEBUG=1 (OpenCV's own log); an option wins over its variable.\n"
     "Keys: c calibrates, f full screen, q or Escape quits. The right mouse button opens the menu.";
 
 struct GlutOption {
@@ -72,6 +73,26 @@ void addWindowViewOptions(CLI::App& cli, WindowViewOptions& window) {
     cli.add_option("--ipd", window.ipdText,
                    "the distance between your pupils in millimetres (default 63; ANAGLYPH_IPD)")
         ->type_name("MM");
+}
+
+void addHeadOptions(CLI::App& cli, HeadOptions& head) {
+    cli.add_option("--send-pose", head.sendPoseText,
+                   "send the head's pose over UDP at every tracked frame, as desktop head "
+                   "trackers do: six doubles, x y z in cm from the calibrated rest, yaw pitch "
+                   "roll in degrees; host 127.0.0.1 unless given (ANAGLYPH_SEND_POSE)")
+        ->type_name("[HOST:]PORT");
+    cli.add_option("--receive-pose", head.receivePoseText,
+                   "take the head's pose from such UDP datagrams instead of the webcam; binds "
+                   "127.0.0.1 unless an address is given; the usual port is 4242 "
+                   "(ANAGLYPH_RECEIVE_POSE)")
+        ->type_name("[ADDR:]PORT");
+    cli.add_flag("--mirror", head.mirror,
+                 "the camera delivers a mirrored picture: red lens left of cyan in the image "
+                 "(ANAGLYPH_MIRROR)");
+    cli.add_option("--camera-offset-mm", head.cameraOffsetText,
+                   "where the webcam is, in mm from the middle of the monitor's top edge: x to "
+                   "the right, y up (default 0,0; ANAGLYPH_CAMERA_OFFSET_MM)")
+        ->type_name("X,Y");
 }
 
 CommandLine usageError(CommandLine result, const std::string& why, const std::string& usage) {
@@ -131,6 +152,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args,
               "the colours of your glasses, or full colour without stereo (default red-green)");
     addChoice(cli, "--draw", drawName, kDrawNames, "wireframe or filled (default wire)");
     addWindowViewOptions(cli, o.window);
+    addHeadOptions(cli, o.head);
     cli.add_flag("--still", o.still,
                  "start with the animation off; \"Toggle Animation\" turns it on (ANAGLYPH_STILL)");
     addChoice(cli, "--tracker", o.tracker, kTrackerNames,
@@ -185,6 +207,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args,
     if (!o.modelFile.empty() && modelType->count() == 0) o.model = kLoadedModel;
     const std::string windowError = parseWindowViewOptions(o.window);
     if (!windowError.empty()) return usageError(result, windowError, cli.help());
+    const std::string headError = parseHeadOptions(o.head);
+    if (!headError.empty()) return usageError(result, headError, cli.help());
     TrackerKind tracker;
     if (!trackerFromName(o.tracker, tracker)) {
         return usageError(result,

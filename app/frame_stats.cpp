@@ -43,6 +43,11 @@ void FrameStats::addPoll(double ms) { m_polls.push_back(ms); }
 
 void FrameStats::addLatency(double ms) { m_latencies.push_back(ms); }
 
+void FrameStats::addPoseDropped(std::uint64_t count) {
+    m_receivesPoses = true;
+    m_poseDropped += count;
+}
+
 void FrameStats::addNewFrame(double ageMs, std::uint64_t sequence) {
     m_ages.push_back(ageMs);
     m_lastSequence = std::max(m_lastSequence, sequence);
@@ -66,6 +71,8 @@ std::string FrameStats::report(double seconds) {
     put(line, "age_max_ms", m_ages, kAll, "%.1f");
     put(line, "latency_p50_ms", m_latencies, kMedian, "%.1f");
     put(line, "latency_max_ms", m_latencies, kAll, "%.1f");
+    if (m_receivesPoses) line += " pose_dropped=" + std::to_string(m_poseDropped);
+    m_poseDropped = 0;
 
     // clear() keeps the capacity: later windows allocate nothing.
     for (std::vector<double>* values :

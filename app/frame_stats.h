@@ -20,6 +20,9 @@ class FrameStats {
     void addNewFrame(double ageMs, std::uint64_t sequence);
     // A frame's boxes first on the screen: from its arrival to the return of that swap.
     void addLatency(double ms);
+    // Received pose datagrams that were dropped as bad; once called, the
+    // line says how many were in each window.
+    void addPoseDropped(std::uint64_t count);
 
     // The line for a window of `seconds` (without its line end), as
     // key=value pairs; then the next window starts empty.
@@ -29,6 +32,8 @@ class FrameStats {
     std::vector<double> m_frames, m_pollingFrames, m_otherFrames, m_polls, m_ages, m_latencies;
     std::uint64_t m_lastSequence = 0;
     std::uint64_t m_windowStartSequence = 0;
+    bool m_receivesPoses = false;
+    std::uint64_t m_poseDropped = 0;
 };
 
 // The nearest-rank percentile (0 < p <= 100) of values, which it sorts; 0

@@ -31,7 +31,10 @@ void App::init() {
     // OpenCV's back ends warn at length about every camera they fail to open;
     // the viewer says it in one line of its own.
     if (!m_options.debug) cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_ERROR);
-    initCapture(m_realCamera, kWebcamDevice, m_options.capture);
+    m_realCamera.m_mirrored = m_options.head.mirror;
+    open_pose_link();
+    // Poses received stand in for the webcam, which then stays closed.
+    if (!m_options.head.receivePose) initCapture(m_realCamera, kWebcamDevice, m_options.capture);
     apply_start_options();
 }
 

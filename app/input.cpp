@@ -125,6 +125,8 @@ void App::calibrate() {
     m_calibCyan = rest.cyan;
     m_calibRed = rest.red;
     m_calibGlasses = rest.glasses;
+    // The pose sent is the head's offset from where it is now.
+    m_poseRest = restOf(m_poseEyes.eyes());
 }
 
 void App::set_model(int value) { m_model = value; }

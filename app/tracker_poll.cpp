@@ -26,7 +26,9 @@ double App::sample_millis(Millis now) const {
 
 void App::poll_tracker(Millis now) {
     const bool textureShown = m_cameraInScene || m_cameraPanel;
-    const bool everyFrame = m_options.pollMs == 0;
+    // Received poses are drained at every frame, so the newest one is drawn.
+    const bool receiving = m_options.head.receivePose;
+    const bool everyFrame = m_options.pollMs == 0 || receiving;
     if (!everyFrame && now <= m_nextCameraTime) {
         // The camera panel of the previous frame switched texturing off.
         if (m_cameraInScene) {
@@ -41,11 +43,15 @@ void App::poll_tracker(Millis now) {
     const CaptureClock::time_point pollStart = CaptureClock::now();
     // A live camera with nothing newer leaves the last boxes and texture as
     // they are: the same frame is not scored again.
-    const bool newFrame = m_realCamera.nextFrame();
+    const bool newFrame = receiving ? take_received_pose() : m_realCamera.nextFrame();
     if (newFrame) {
-        m_realCamera.trackGlasses(m_glasses.x, m_glasses.y, m_glasses.w, m_glasses.h, m_cyan.x,
-                                  m_cyan.y, m_cyan.w, m_cyan.h, m_red.x, m_red.y, m_red.w, m_red.h);
+        if (!receiving) {
+            m_realCamera.trackGlasses(m_glasses.x, m_glasses.y, m_glasses.w, m_glasses.h, m_cyan.x,
+                                      m_cyan.y, m_cyan.w, m_cyan.h, m_red.x, m_red.y, m_red.w,
+                                      m_red.h);
+        }
         on_boxes_tracked(sample_millis(now));
+        send_pose();
         if (m_options.stats) m_unshownArrival = m_realCamera.m_captured.arrival;
     }
     // Tracking a frame costs far more than drawing one, so by default the

@@ -28,6 +28,7 @@ ViewerOptions viewerOptionsFromEnvironment() {
     options.smooth = environmentFlag("ANAGLYPH_SMOOTH");
     options.debug = environmentFlag("ANAGLYPH_DEBUG");
     options.window = windowViewOptionsFromEnvironment();
+    options.head = headOptionsFromEnvironment();
     options.still = environmentFlag("ANAGLYPH_STILL");
     options.pollMs = environmentMillis("ANAGLYPH_POLL_MS", kDefaultPollMs);
     options.predictMs = environmentMillis("ANAGLYPH_PREDICT_MS", kDefaultPredictMs);

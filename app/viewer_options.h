@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/head_options.h"
 #include "app/window_view_options.h"
 #include "realcamera/capture/capture_settings.h"
 #include "realcamera/real_camera.h"
@@ -35,6 +36,7 @@ struct ViewerOptions {
     std::string modelFile;  // a model file to load; empty: the built-in models only
 
     WindowViewOptions window;  // --view window and the desk it needs
+    HeadOptions head;          // head pose over UDP, --mirror, --camera-offset-mm
 };
 
 // The "Model Type" value of a model file given on the command line.

@@ -1,7 +1,10 @@
-// Reading the window's rectangle and the screen's size from GLUT, each frame.
+// Reading the window's rectangle and the screen's size from GLUT, and the
+// monitor the window is on from XRandR, each frame.
 #include "app/window_desk.h"
 
 #include <GL/freeglut.h>
+
+#include "app/xrandr_monitors.h"
 
 namespace {
 
@@ -29,7 +32,8 @@ DeskPixels deskPixelsFromGlut() {
     desk.screenHeight = glutGet(GLUT_SCREEN_HEIGHT);
     desk.screenWidthMm = static_cast<float>(glutGet(GLUT_SCREEN_WIDTH_MM));
     desk.screenHeightMm = static_cast<float>(glutGet(GLUT_SCREEN_HEIGHT_MM));
-    return desk;
+    // On a desk of several monitors the window's own monitor is the screen.
+    return deskOnItsMonitor(desk, xrandrMonitors());
 }
 
 DeskPixels withScreenMm(DeskPixels desk, float widthMm, float heightMm) {

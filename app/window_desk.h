@@ -2,8 +2,9 @@
 
 #include "camera/window_projection.h"
 
-// The window's place on the screen and the screen's size, as the X server
-// reports them through GLUT. Without a GLUT window (an App that tests drive)
+// The window's place on its monitor and the monitor's size, as the X server
+// reports them through GLUT and XRandR (the whole screen when XRandR lists
+// no monitor). Without a GLUT window (an App that tests drive)
 // the viewport stands for a window filling a screen of 96 dots per inch.
 DeskPixels deskPixelsFromGlut();
 

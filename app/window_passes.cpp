@@ -8,6 +8,7 @@
 #include "app/app.h"
 #include "camera/window_projection.h"
 #include "model/teapot_size.h"
+#include "pose/pose_eyes.h"
 
 namespace {
 
@@ -19,9 +20,6 @@ constexpr double kFarMm = 100000.0;
 constexpr float kRestDepthUnits = 5.0f;
 constexpr int kFullColourFilter = 2;
 constexpr int kRedGreenFilter = 0;
-
-// The TrackBox's centre: the lens's image point.
-ImagePoint centreOf(const TrackBox& box) { return {box.x + 0.5f * box.w, box.y + 0.5f * box.h}; }
 
 Vec3 midpoint(Vec3 a, Vec3 b) { return 0.5f * (a + b); }
 
@@ -48,12 +46,25 @@ Bounds App::model_bounds() const {
     }
 }
 
-EyePair App::follow_eyes(const DeskPixels& desk) {
+DeskPixels App::desk_pixels() {
+    const WindowViewOptions& options = m_options.window;
+    return withScreenMm(m_deskPixels(), options.screenWidthMm, options.screenHeightMm);
+}
+
+WebcamModel App::webcam_model(const DeskPixels& desk) const {
     WebcamModel webcam;
     webcam.screenHeightMm = desk.screenHeightMm;
     webcam.horizontalFovDeg = m_options.window.cameraFovDeg;
+    webcam.mirrored = m_options.head.mirror;
+    webcam.offsetXMm = m_options.head.cameraOffsetXMm;
+    webcam.offsetYMm = m_options.head.cameraOffsetYMm;
     const cv::Mat& frame = m_realCamera.m_frame;
     if (!frame.empty()) webcam.imageAspect = static_cast<float>(frame.cols) / frame.rows;
+    return webcam;
+}
+
+EyePair App::follow_eyes(const DeskPixels& desk) {
+    const WebcamModel webcam = webcam_model(desk);
     const smoothing::HeadBoxes head = head_boxes();
     m_trackedEyes.update(webcam, centreOf(head.red), m_realCamera.m_redFound, centreOf(head.cyan),
                          m_realCamera.m_cyanFound);
@@ -68,9 +79,7 @@ void App::toggle_window_view() {
 }
 
 void App::draw_window_passes() {
-    const WindowViewOptions& options = m_options.window;
-    const DeskPixels desk =
-        withScreenMm(m_deskPixels(), options.screenWidthMm, options.screenHeightMm);
+    const DeskPixels desk = desk_pixels();
     const ScreenRect window = windowOnScreen(desk);
     const EyePair eyes = follow_eyes(desk);
     if (!m_modelAnchored || m_anchorUntilFullScreen) {

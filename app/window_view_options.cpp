@@ -12,22 +12,28 @@ constexpr float kLargestScreenMm = 10000.0f;
 constexpr float kWidestCameraFovDeg = 170.0f;
 constexpr float kWidestIpdMm = 200.0f;
 
-std::string environmentText(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
-
 // The whole text as one number in (0, largest]; false otherwise.
 bool parsePositive(const std::string& text, float largest, float& value) {
-    char* end = nullptr;
-    const double parsed = std::strtod(text.c_str(), &end);
-    if (end == text.c_str() || *end != '\0') return false;
-    if (!std::isfinite(parsed) || parsed <= 0.0 || parsed > largest) return false;
+    double parsed = 0.0;
+    if (!parseWholeNumber(text, parsed) || parsed <= 0.0 || parsed > largest) return false;
     value = static_cast<float>(parsed);
     return true;
 }
 
 }  // namespace
+
+std::string environmentText(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+bool parseWholeNumber(const std::string& text, double& value) {
+    char* end = nullptr;
+    const double parsed = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || *end != '\0' || !std::isfinite(parsed)) return false;
+    value = parsed;
+    return true;
+}
 
 WindowViewOptions windowViewOptionsFromEnvironment() {
     WindowViewOptions options;

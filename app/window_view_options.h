@@ -21,6 +21,11 @@ struct WindowViewOptions {
 
 WindowViewOptions windowViewOptionsFromEnvironment();
 
+// The variable's text; empty when it is not set.
+std::string environmentText(const char* name);
+// The whole text as one finite number; false otherwise.
+bool parseWholeNumber(const std::string& text, double& value);
+
 // Turns the texts into values; the reason the first bad one is wrong, or
 // empty when all are good.
 std::string parseWindowViewOptions(WindowViewOptions& options);

@@ -27,3 +27,10 @@ if(TARGET model_fuzz)
     target_compile_options(anaglyph_mesh PRIVATE -fsanitize=fuzzer-no-link ${ANAGLYPH_FUZZ_FLAGS})
     target_link_libraries(model_fuzz PRIVATE anaglyph_mesh)
 endif()
+
+# The head pose fuzzer: the datagram decoder and the pose's lens boxes.
+if(TARGET pose_fuzz)
+    target_compile_options(anaglyph_pose PRIVATE -fsanitize=fuzzer-no-link ${ANAGLYPH_FUZZ_FLAGS})
+    target_compile_options(anaglyph_camera PRIVATE -fsanitize=fuzzer-no-link ${ANAGLYPH_FUZZ_FLAGS})
+    target_link_libraries(pose_fuzz PRIVATE anaglyph_pose)
+endif()

@@ -37,19 +37,19 @@ bool RealCamera::nextFrame() {
         // A live camera between frames, away, or not yet up (its open runs on
         // the capture thread): keep the last images.
         if (m_outage.nothingNew(now) == FrameOutage::Change::Paused) {
-            *m_err << (m_outage.hadFrame() ? "Camera delivered no frame; tracking paused\n"
+            *m_err << (m_outage.hadFrame() ? kOutagePausedLine
                                            : "Could not initialize capturing...\n");
         }
         return false;
     }
     if (status == FrameStatus::Failed || m_captured.image.empty()) {
         // The end of a replay or a read error: keep the last images.
-        if (!m_noFrameReported) *m_err << "Camera delivered no frame; tracking paused\n";
+        if (!m_noFrameReported) *m_err << kOutagePausedLine;
         m_noFrameReported = true;
         return false;
     }
     if (m_outage.frameArrived(now) == FrameOutage::Change::Resumed) {
-        *m_err << "Camera frames again; tracking resumed\n";
+        *m_err << kOutageResumedLine;
     }
     m_frameAge = now - m_captured.arrival;
     m_frameSequence = m_captured.sequence;
@@ -168,7 +168,7 @@ void RealCamera::trackGlasses(float& glassesX, float& glassesY, float& glassesW,
         m_redFound = findLens(m_trackRed, onePass ? &m_redSums : nullptr, redX, redY, redW, redH);
     }
     const TrackBox glasses =
-        lens::glassesBox({cyanX, cyanY, cyanW, cyanH}, {redX, redY, redW, redH});
+        lens::glassesBoxOf({cyanX, cyanY, cyanW, cyanH}, {redX, redY, redW, redH}, m_mirrored);
     glassesW = glasses.w;
     glassesH = glasses.h;
     glassesX = glasses.x;

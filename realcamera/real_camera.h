@@ -70,6 +70,7 @@ class RealCamera {
     // Switches the search; the glasses tracker starts again from the whole frame.
     void setTracker(TrackerKind kind);
     TrackerKind m_trackerKind = TrackerKind::Classic;
+    bool m_mirrored = false;  // the camera flips its picture: the pair's sides swap
     lens::GlassesTracker m_glassesTracker;
     cv::Mat m_cyanIntegral;  // CV_32SC1 the cyan score's own integral, for the pair search
     // The glasses tracker's search on the scored frame, over the one-pass

@@ -27,6 +27,7 @@ void RealCamera::trackPair(bool onePass, float& cyanX, float& cyanY, float& cyan
         scores.redSums = lens::viewOf(m_integral, width, height);
     }
     scores.plain = !lens::squareSumsFit32(width, height);
+    scores.mirrored = m_mirrored;
     const lens::GlassesResult found = m_glassesTracker.track(scores);
     m_cyanFound = found.cyanFound;
     m_redFound = found.redFound;

@@ -15,10 +15,14 @@ BUILD_PACKAGES=(
     libopencv-core-dev libopencv-imgproc-dev libopencv-videoio-dev libopencv-imgcodecs-dev
     # model files and the command line
     libassimp-dev libcli11-dev
+    # the monitor the window is on
+    libxrandr-dev
 )
 # What the tests need on top: GoogleTest, a virtual X server and the X tools
 # the end-to-end tests drive the window with.
 TEST_PACKAGES=(libgtest-dev libx11-dev xvfb xauth x11-utils xdotool
+    # xrandr, which gives a test's X server two monitors
+    x11-xserver-utils
     # the package check: readelf, xmllint, groff for the man page
     binutils libxml2-utils groff-base
     # the fuzz build: clang with its libFuzzer and sanitizer runtimes, and
@@ -79,4 +83,5 @@ build_fuzz() {
     fi
     cmake --build "$FUZZ_BUILD_DIR" -j "$(nproc)" --target tracker_fuzz
     cmake --build "$FUZZ_BUILD_DIR" -j "$(nproc)" --target model_fuzz
+    cmake --build "$FUZZ_BUILD_DIR" -j "$(nproc)" --target pose_fuzz
 }

@@ -9,6 +9,10 @@
 // at one poll in four or five), so only a gap this long counts as an outage.
 constexpr std::chrono::milliseconds kOutageAfter{2000};
 
+// The lines an outage and its end write, for every source of head boxes.
+constexpr const char* kOutagePausedLine = "Camera delivered no frame; tracking paused\n";
+constexpr const char* kOutageResumedLine = "Camera frames again; tracking resumed\n";
+
 class FrameOutage {
   public:
     enum class Change { None, Paused, Resumed };

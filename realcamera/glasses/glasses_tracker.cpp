@@ -51,7 +51,7 @@ std::optional<LensPair> GlassesTracker::searchPair(const LensScores& scores, con
         m_cyan = m_cyanSearch.find(scores.cyanSums, area, count, scores.kernels);
         m_red = m_redSearch.find(scores.redSums, area, count, scores.kernels);
     }
-    return choosePair(m_cyan, m_red, m_held, scores.cyanSums.width);
+    return choosePair(m_cyan, m_red, m_held, scores.cyanSums.width, scores.mirrored);
 }
 
 GlassesResult GlassesTracker::track(const LensScores& scores) {

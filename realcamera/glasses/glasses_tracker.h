@@ -30,6 +30,7 @@ struct LensScores {
     IntegralView redSums{nullptr, 0, 0, 0};
     bool plain = false;
     Kernels kernels = Kernels::Fastest;
+    bool mirrored = false;  // a mirrored picture: red left of cyan
 };
 
 // Every this many frames the whole frame is searched even while the window

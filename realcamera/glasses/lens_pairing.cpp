@@ -43,9 +43,11 @@ double centreDistance(const Square& a, const Square& b) {
     return std::hypot(centreX(a) - centreX(b), centreY(a) - centreY(b));
 }
 
-bool pairAllowed(const Square& cyan, const Square& red) {
+bool pairAllowed(const Square& cyan, const Square& red, bool mirrored) {
     if (cyan.side <= 0 || red.side <= 0) return false;
-    if (centreX(red) <= centreX(cyan)) return false;
+    // The side rule: red on the image's right of cyan, or left when mirrored.
+    const double redRightOfCyan = centreX(red) - centreX(cyan);
+    if ((mirrored ? -redRightOfCyan : redRightOfCyan) <= 0.0) return false;
     const double larger = std::max(cyan.side, red.side), smaller = std::min(cyan.side, red.side);
     if (larger > kMaxSizeRatio * smaller) return false;
     const double side = (cyan.side + red.side) / 2.0;
@@ -56,11 +58,12 @@ bool pairAllowed(const Square& cyan, const Square& red) {
 
 std::optional<LensPair> choosePair(const std::vector<Candidate>& cyan,
                                    const std::vector<Candidate>& red,
-                                   const std::optional<LensPair>& last, int frameWidth) {
+                                   const std::optional<LensPair>& last, int frameWidth,
+                                   bool mirrored) {
     std::vector<LensPair> allowed;
     for (const Candidate& c : cyan) {
         for (const Candidate& r : red) {
-            if (pairAllowed(c.square, r.square)) allowed.push_back({c, r});
+            if (pairAllowed(c.square, r.square, mirrored)) allowed.push_back({c, r});
         }
     }
     if (last) {

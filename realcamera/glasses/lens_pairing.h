@@ -26,9 +26,10 @@ constexpr double kMaxJumpShare = 0.5;     // of the frame width: no lens moves f
 constexpr double kContinuityShare = 0.8;  // a nearer pair wins if it scores at least this share
 
 // Whether the two squares can be the lenses of one pair of glasses: the red
-// lens on the image's right of the cyan one (the webcam faces the viewer),
-// sizes, heights and the gap within the limits above.
-bool pairAllowed(const Square& cyan, const Square& red);
+// lens on the image's right of the cyan one (the webcam faces the viewer;
+// on its left when the picture comes mirrored), sizes, heights and the gap
+// within the limits above.
+bool pairAllowed(const Square& cyan, const Square& red, bool mirrored = false);
 
 // The allowed pair with the best combined score (both squares' mean scores
 // added, times the square root of the smaller side over the larger); with a last pair held, the
@@ -36,7 +37,8 @@ bool pairAllowed(const Square& cyan, const Square& red);
 // least kContinuityShare of the best of them. None when no pair is allowed.
 std::optional<LensPair> choosePair(const std::vector<Candidate>& cyan,
                                    const std::vector<Candidate>& red,
-                                   const std::optional<LensPair>& last, int frameWidth);
+                                   const std::optional<LensPair>& last, int frameWidth,
+                                   bool mirrored = false);
 
 // How far the centres of two squares lie apart, in pixels.
 double centreDistance(const Square& a, const Square& b);

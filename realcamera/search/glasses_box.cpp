@@ -22,4 +22,8 @@ TrackBox glassesBox(const TrackBox& cyan, const TrackBox& red) {
     return glasses;
 }
 
+TrackBox glassesBoxOf(const TrackBox& cyan, const TrackBox& red, bool mirrored) {
+    return mirrored ? glassesBox(red, cyan) : glassesBox(cyan, red);
+}
+
 }  // namespace lens

@@ -14,5 +14,8 @@ TrackBox toTrackBox(const Square& square, int width, int height);
 // The glasses box from the cyan (left) and red (right) lens boxes; nothing is
 // ordered or clamped, so the width is negative when red lies left of cyan.
 TrackBox glassesBox(const TrackBox& cyan, const TrackBox& red);
+// The same from the lens on the image's left and the one on its right: in a
+// mirrored picture the red lens is the left one.
+TrackBox glassesBoxOf(const TrackBox& cyan, const TrackBox& red, bool mirrored);
 
 }  // namespace lens

@@ -106,4 +106,21 @@ TEST(FrameStats, EachWindowStartsEmptyAndCountsCameraFramesSinceTheLast) {
     EXPECT_EQ(f.at("age_max_ms"), "-");
 }
 
+// Only a viewer that receives poses has the key (the line above has 14 keys
+// without it); each window counts its own drops.
+TEST(FrameStats, PoseDropsPerWindowOnceReceiving) {
+    FrameStats stats;
+    stats.addFrame(5.0, true);
+    stats.addPoseDropped(0);
+    stats.addPoseDropped(3);
+    stats.addPoseDropped(4);
+    const std::string line = stats.report(5.0);
+    EXPECT_EQ(fields(line).at("pose_dropped"), "7");
+    EXPECT_EQ(line.substr(line.size() - 15), " pose_dropped=7");
+    stats.addPoseDropped(0);
+    EXPECT_EQ(fields(stats.report(5.0)).at("pose_dropped"), "0");
+    // Once receiving, a window without a single drain still says 0.
+    EXPECT_EQ(fields(stats.report(5.0)).at("pose_dropped"), "0");
+}
+
 }  // namespace

@@ -130,4 +130,35 @@ TEST(EyeGeometry, KeptEyes) {
     expectNear(eyes.eyes().left, {-35.0f, 0.0f, 600.0f}, 0.0f);
 }
 
+// A mirrored picture and a webcam away from the top edge's middle, against
+// points placed by hand: on the moved axis a point is the image centre, and
+// mirrored, the desk's right is the image's right.
+TEST(EyeGeometry, MirroredAndOffsetWebcams) {
+    WebcamModel w = webcam();
+    w.offsetXMm = 120.0f;
+    w.offsetYMm = 25.0f;
+    const ImagePoint onAxis = imagePointOf(w, {120.0f, 175.0f, 700.0f});
+    EXPECT_NEAR(onAxis.x, 0.5f, 1e-6f);
+    EXPECT_NEAR(onAxis.y, 0.5f, 1e-6f);
+    const float atEdge = 700.0f * std::tan(30.0f * 3.14159265f / 180.0f);
+    EXPECT_NEAR(imagePointOf(w, {120.0f + atEdge, 175.0f, 700.0f}).x, 0.0f, 1e-5f);
+    w.mirrored = true;
+    EXPECT_NEAR(imagePointOf(w, {120.0f + atEdge, 175.0f, 700.0f}).x, 1.0f, 1e-5f);
+    EXPECT_NEAR(imagePointOf(w, {120.0f, 175.0f - 0.75f * atEdge, 700.0f}).y, 1.0f, 1e-5f);
+    // And back: the ray through the image's right edge at that depth.
+    expectNear(pointOnRay(w, {1.0f, 0.5f}, 700.0f), {120.0f + atEdge, 175.0f, 700.0f}, 1e-3f);
+    // Moving right moves both eyes right, mirrored or not.
+    for (bool mirrored : {false, true}) {
+        w.mirrored = mirrored;
+        TrackedEyes eyes(kIpd);
+        const EyePair before = headAt({0.0f, 0.0f, 600.0f}, 0.0f);
+        eyes.update(w, imagePointOf(w, before.left), true, imagePointOf(w, before.right), true);
+        expectNear(eyes.eyes().left, before.left, 0.05f);
+        const EyePair after = headAt({80.0f, 0.0f, 600.0f}, 0.0f);
+        eyes.update(w, imagePointOf(w, after.left), true, imagePointOf(w, after.right), true);
+        expectNear(eyes.eyes().left, after.left, 0.05f);
+        expectNear(eyes.eyes().right, after.right, 0.05f);
+    }
+}
+
 }  // namespace
