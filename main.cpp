@@ -15,6 +15,7 @@
 #include "app/app.h"
 #include "app/command_line.h"
 #include "app/input_rules.h"
+#include "app/settings_file.h"
 #include "model/model_loader.h"
 
 namespace {
@@ -87,8 +88,7 @@ void buildMenus(const std::string& modelLabel) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const CommandLine command =
-        parseCommandLine({argv, argv + argc}, viewerOptionsFromEnvironment());
+    const CommandLine command = parseStartOptions({argv, argv + argc});
     if (command.exitNow) {
         std::cout << command.out;
         std::cerr << command.err;

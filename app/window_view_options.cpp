@@ -12,9 +12,10 @@ constexpr float kLargestScreenMm = 10000.0f;
 constexpr float kWidestCameraFovDeg = 170.0f;
 constexpr float kWidestIpdMm = 200.0f;
 
-std::string environmentText(const char* name) {
+// An unset or empty variable leaves the value beneath it.
+void overlayText(const char* name, std::string& field) {
     const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
+    if (value != nullptr && *value != '\0') field = value;
 }
 
 // The whole text as one number in (0, largest]; false otherwise.
@@ -29,12 +30,12 @@ bool parsePositive(const std::string& text, float largest, float& value) {
 
 }  // namespace
 
-WindowViewOptions windowViewOptionsFromEnvironment() {
-    WindowViewOptions options;
-    options.viewText = environmentText("ANAGLYPH_VIEW");
-    options.screenMmText = environmentText("ANAGLYPH_SCREEN_MM");
-    options.cameraFovText = environmentText("ANAGLYPH_CAMERA_FOV");
-    options.ipdText = environmentText("ANAGLYPH_IPD");
+WindowViewOptions windowViewOptionsFromEnvironment(const WindowViewOptions& base) {
+    WindowViewOptions options = base;
+    overlayText("ANAGLYPH_VIEW", options.viewText);
+    overlayText("ANAGLYPH_SCREEN_MM", options.screenMmText);
+    overlayText("ANAGLYPH_CAMERA_FOV", options.cameraFovText);
+    overlayText("ANAGLYPH_IPD", options.ipdText);
     return options;
 }
 

@@ -19,7 +19,8 @@ struct WindowViewOptions {
     float ipdMm = 63.0f;          // the viewer's eye separation
 };
 
-WindowViewOptions windowViewOptionsFromEnvironment();
+// The variables that are set and not empty, over base's texts.
+WindowViewOptions windowViewOptionsFromEnvironment(const WindowViewOptions& base = {});
 
 // Turns the texts into values; the reason the first bad one is wrong, or
 // empty when all are good.
