@@ -28,6 +28,7 @@ constexpr int kWindowHeight = 576;
 
 void onDisplay() { theApp.display(); }
 void onKeyboard(unsigned char key, int x, int y) { theApp.keyboard(key, x, y); }
+void onSpecial(int key, int x, int y) { theApp.special_key(key, x, y); }
 void onReshape(int width, int height) { theApp.resize(width, height); }
 void onIdle() { glutPostRedisplay(); }
 void onMouse(int button, int state, int x, int y) { theApp.mouse(button, state, x, y); }
@@ -119,6 +120,7 @@ int main(int argc, char** argv) {
 
     glutDisplayFunc(onDisplay);
     glutKeyboardFunc(onKeyboard);
+    glutSpecialFunc(onSpecial);
     glutReshapeFunc(onReshape);
     glutIdleFunc(onIdle);
     glutMouseFunc(onMouse);

@@ -46,6 +46,7 @@ class App {
 
     // --- input -----------------------------------------------------------------
     void keyboard(unsigned char key, int x, int y);
+    void special_key(int key, int x, int y);  // GLUT's special keys: F12 asks for a screenshot
     // 'q', Escape and closing the window: stops the capture and ends the process, status 0.
     [[noreturn]] void quit();
     void mouse(int button, int state, int x, int y);
@@ -167,6 +168,12 @@ class App {
     bool m_anchorUntilFullScreen = false;
     // The arrival of the frame whose boxes the next swap shows first; epoch when none.
     CaptureClock::time_point m_unshownArrival{};
+
+    // --- screenshots (app/screenshot.cpp) ---------------------------------------
+    // F12 sets it; display() then saves the frame it drew, before the swap,
+    // into the pictures folder and writes "Saved FILE".
+    bool m_screenshotPending = false;
+    void take_screenshot();
 
     // --- the tracker poll's timing ----------------------------------------------
     // When the analysed frame arrived, on the frame driver's clock in ms.
