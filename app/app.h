@@ -4,9 +4,12 @@
 
 #include <functional>
 #include <iosfwd>
+#include <string>
+#include <vector>
 
 #include "app/frame_clock.h"
 #include "app/frame_stats.h"
+#include "app/remembered_state.h"
 #include "app/viewer_options.h"
 #include "app/window_desk.h"
 #include "camera/camera.h"
@@ -168,6 +171,20 @@ class App {
     bool m_anchorUntilFullScreen = false;
     // The arrival of the frame whose boxes the next swap shows first; epoch when none.
     CaptureClock::time_point m_unshownArrival{};
+
+    // --- remembered state (--remember; app/remember.cpp) -------------------------
+    // main reads the state before the window opens (its size and place) and
+    // sets these; init() then applies the rest, and every calibration, menu
+    // choice and the exit write it back. An empty path: nothing is kept.
+    std::string m_statePath;
+    RememberedState m_remembered;
+    // Options set on the command line, in the environment or in the settings
+    // file, by long name: these win over the remembered menu settings.
+    std::vector<std::string> m_explicitOptions;
+    bool m_stateWriteWarned = false;  // a state that cannot be written says so once
+    void apply_remembered_state();
+    RememberedState current_state() const;
+    void save_state();
 
     // --- screenshots (app/screenshot.cpp) ---------------------------------------
     // F12 sets it; display() then saves the frame it drew, before the swap,

@@ -33,6 +33,7 @@ void App::init() {
     if (!m_options.debug) cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_ERROR);
     initCapture(m_realCamera, kWebcamDevice, m_options.capture);
     apply_start_options();
+    if (!m_statePath.empty()) apply_remembered_state();
 }
 
 void App::apply_start_options() {

@@ -19,6 +19,7 @@
 #include "app/app.h"
 #include "app/input_rules.h"
 #include "app/screenshot_path.h"
+#include "app/small_file.h"
 #include "app/xdg_paths.h"
 
 namespace {
@@ -29,17 +30,6 @@ constexpr int kMostInOneSecond = 1000;
 constexpr std::streamsize kLargestUserDirs = 64 * 1024;
 
 std::string errorText(int error) { return std::strerror(error); }
-
-bool writeAll(int fd, const std::vector<unsigned char>& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) return false;
-        done += static_cast<std::size_t>(wrote);
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -54,7 +44,7 @@ SavedScreenshot saveScreenshot(const cv::Mat& bgr, const std::string& folder,
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) return {"", path + ": " + errorText(errno)};
-        const bool written = writeAll(fd, png);
+        const bool written = writeAllBytes(fd, png.data(), png.size());
         const int writeError = errno;
         if (::close(fd) != 0 || !written) {
             ::unlink(path.c_str());

@@ -2,13 +2,12 @@
 // line that an error is on.
 #include "app/settings_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "app/small_file.h"
 #include "app/xdg_paths.h"
 
 namespace {
@@ -28,25 +27,6 @@ CommandLine fileError(const std::string& why) {
     result.error = why;
     result.err = why + "\n";
     return result;
-}
-
-// The whole file, or false with errno set.
-bool readSmallFile(const std::string& path, std::string& text) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    text.clear();
-    char buffer[4096];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0 || text.size() + static_cast<std::size_t>(got) > kLargestSettingsFile) {
-            const int why = got < 0 ? errno : got == 0 ? 0 : EFBIG;
-            ::close(fd);
-            errno = why;
-            return why == 0;
-        }
-        text.append(buffer, static_cast<std::size_t>(got));
-    }
 }
 
 // --write-config's answer: the settings as a file, once it is sure that the
@@ -110,7 +90,7 @@ CommandLine parseStartOptions(const std::vector<std::string>& args) {
     struct stat info {};
     if (!choice.path.empty() && (choice.required || ::stat(choice.path.c_str(), &info) == 0)) {
         std::string text;
-        if (!readSmallFile(choice.path, text)) {
+        if (!readSmallFile(choice.path, kLargestSettingsFile, text)) {
             return fileError(std::string("anaglyph: cannot read settings file ") + choice.path +
                              ": " + std::strerror(errno));
         }
