@@ -17,8 +17,10 @@ const char* const kFooter =
     "Environment: ANAGLYPH_CAPTURE, ANAGLYPH_CAPTURE_LOOP=1, ANAGLYPH_RECORD, ANAGLYPH_STATS=1,\n"
     "ANAGLYPH_SMOOTH=1, ANAGLYPH_POLL_MS, ANAGLYPH_PREDICT_MS, ANAGLYPH_TRACKER=glasses,\n"
     "ANAGLYPH_VIEW=window and the window view's variables, ANAGLYPH_STILL=1, ANAGLYPH_DEBUG=1\n"
-    "(OpenCV's own log); an option wins over its variable.\n"
-    "Keys: c calibrates, f full screen, q or Escape quits. The right mouse button opens the menu.";
+    "(OpenCV's own log), ANAGLYPH_CONFIG, ANAGLYPH_REMEMBER=1; an option wins over its\n"
+    "variable, a variable over the settings file.\n"
+    "Keys: c calibrates, f full screen, F12 saves a screenshot in ~/Pictures/anaglyph, q or\n"
+    "Escape quits. The right mouse button opens the menu.";
 
 struct GlutOption {
     const char* name;
