@@ -93,7 +93,14 @@ void describeSettings(CLI::App& cli, CommandLine& result) {
         // An empty text is the option's absence; written, it would read back as a value.
         if (option->get_default_str().empty()) option->run_callback_for_default(false);
     }
-    if (result.options.writeConfig) result.settingsText = cli.config_to_str(true, false);
+    if (!result.options.writeConfig) return;
+    // CLI11 writes key=value; spaced, as people write them, it reads the same.
+    std::istringstream lines(cli.config_to_str(true, false));
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t equals = line.find('=');
+        if (equals != std::string::npos) line.replace(equals, 1, " = ");
+        result.settingsText += line + "\n";
+    }
 }
 
 CLI::Option* addChoice(CLI::App& cli, const std::string& flag, std::string& value,

@@ -236,24 +236,24 @@ const std::vector<KeyCase>& keyCases() {
     static const std::vector<KeyCase> table = {
         {"capture",
          {"--capture", "videotestsrc is-live=true ! video/x-raw,width=64 ! appsink"},
-         "capture=\"videotestsrc is-live=true ! video/x-raw,width=64 ! appsink\""},
-        {"loop", {"--loop"}, "loop=true"},
-        {"record", {"--record", "/tmp/take one"}, "record=\"/tmp/take one\""},
-        {"stats", {"--stats"}, "stats=true"},
-        {"smooth", {"--smooth"}, "smooth=true"},
-        {"poll-ms", {"--poll-ms", "0"}, "poll-ms=0"},
-        {"predict-ms", {"--predict-ms", "35"}, "predict-ms=35"},
-        {"fullscreen", {"--fullscreen"}, "fullscreen=true"},
-        {"model-type", {"--model-type", "table"}, "model-type=\"table\""},
-        {"filter", {"--filter", "red-cyan"}, "filter=\"red-cyan\""},
-        {"draw", {"--draw", "solid"}, "draw=\"solid\""},
-        {"view", {"--view", "window"}, "view=\"window\""},
-        {"screen-mm", {"--screen-mm", "527.5x296"}, "screen-mm=\"527.5x296\""},
-        {"camera-fov", {"--camera-fov", "70"}, "camera-fov=70"},
-        {"ipd", {"--ipd", "58.5"}, "ipd=58.5"},
-        {"still", {"--still"}, "still=true"},
-        {"tracker", {"--tracker", "glasses"}, "tracker=\"glasses\""},
-        {"remember", {"--remember"}, "remember=true"},
+         "capture = \"videotestsrc is-live=true ! video/x-raw,width=64 ! appsink\""},
+        {"loop", {"--loop"}, "loop = true"},
+        {"record", {"--record", "/tmp/take one"}, "record = \"/tmp/take one\""},
+        {"stats", {"--stats"}, "stats = true"},
+        {"smooth", {"--smooth"}, "smooth = true"},
+        {"poll-ms", {"--poll-ms", "0"}, "poll-ms = 0"},
+        {"predict-ms", {"--predict-ms", "35"}, "predict-ms = 35"},
+        {"fullscreen", {"--fullscreen"}, "fullscreen = true"},
+        {"model-type", {"--model-type", "table"}, "model-type = \"table\""},
+        {"filter", {"--filter", "red-cyan"}, "filter = \"red-cyan\""},
+        {"draw", {"--draw", "solid"}, "draw = \"solid\""},
+        {"view", {"--view", "window"}, "view = \"window\""},
+        {"screen-mm", {"--screen-mm", "527.5x296"}, "screen-mm = \"527.5x296\""},
+        {"camera-fov", {"--camera-fov", "70"}, "camera-fov = 70"},
+        {"ipd", {"--ipd", "58.5"}, "ipd = 58.5"},
+        {"still", {"--still"}, "still = true"},
+        {"tracker", {"--tracker", "glasses"}, "tracker = \"glasses\""},
+        {"remember", {"--remember"}, "remember = true"},
     };
     return table;
 }
@@ -314,7 +314,8 @@ TEST(SettingsFile, WriteConfigShowsTheEnvironmentAndTheFile) {
     CleanEnvironment clean({{"XDG_CONFIG_HOME", folder}, {"ANAGLYPH_SMOOTH", "1"}});
     const CommandLine written = start({"--poll-ms", "0", "--write-config"});
     ASSERT_EQ(written.exitCode, 0) << written.err;
-    for (const char* line : {"tracker=\"glasses\"", "still=true", "smooth=true", "poll-ms=0"}) {
+    for (const char* line :
+         {"tracker = \"glasses\"", "still = true", "smooth = true", "poll-ms = 0"}) {
         EXPECT_TRUE(hasLine(written.out, line)) << line << "\n" << written.out;
     }
 }

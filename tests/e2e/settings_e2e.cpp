@@ -24,8 +24,8 @@ TEST(SettingsE2E, WrittenSettingsAreReadAtTheNextStart) {
     ASSERT_TRUE(write.waitExit(20s));
     EXPECT_EQ(write.exitStatus(), 0) << write.stderrText();
     const std::string written = write.stdoutText();
-    for (const char* line : {"\ntracker=\"glasses\"\n", "\npoll-ms=0\n", "\nsmooth=true\n",
-                             "\nview=\"window\"\n", "\nfilter=\"red-cyan\"\n"}) {
+    for (const char* line : {"\ntracker = \"glasses\"\n", "\npoll-ms = 0\n", "\nsmooth = true\n",
+                             "\nview = \"window\"\n", "\nfilter = \"red-cyan\"\n"}) {
         EXPECT_NE(written.find(line), std::string::npos) << line << written;
     }
     // As the default file, it is what a plain start runs with.
