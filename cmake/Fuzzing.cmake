@@ -27,3 +27,8 @@ if(TARGET model_fuzz)
     target_compile_options(anaglyph_mesh PRIVATE -fsanitize=fuzzer-no-link ${ANAGLYPH_FUZZ_FLAGS})
     target_link_libraries(model_fuzz PRIVATE anaglyph_mesh)
 endif()
+
+# The remembered state's reader: its one source, instrumented with the target.
+if(TARGET state_fuzz)
+    target_sources(state_fuzz PRIVATE ${PROJECT_SOURCE_DIR}/app/remembered_state.cpp)
+endif()
