@@ -183,6 +183,22 @@ TEST(SettingsFile, AMissingFileIsAnErrorOnlyWhenNamed) {
     }
 }
 
+TEST(SettingsFile, AFileThatIsNoSettingsFileCannotBeRead) {
+    const std::string folder = scratchFolder("settings_unreadable");
+    CleanEnvironment clean({{"XDG_CONFIG_HOME", folder}});
+    const std::string big = writeTextFile(folder + "/big.conf", std::string(70000, '#') + "\n");
+    struct Case {
+        std::string path;
+        const char* reason;
+    };
+    for (const Case& c : {Case{big, "File too large"}, Case{folder, "Is a directory"}}) {
+        const CommandLine result = start({"--config", c.path});
+        EXPECT_EQ(result.exitCode, kUsageErrorExit) << c.path;
+        EXPECT_EQ(result.err,
+                  "anaglyph: cannot read settings file " + c.path + ": " + c.reason + "\n");
+    }
+}
+
 TEST(SettingsFile, ABadLineEndsWithItsFileAndLine) {
     const std::string folder = scratchFolder("settings_errors");
     CleanEnvironment clean({{"XDG_CONFIG_HOME", folder}});
