@@ -15,6 +15,8 @@
 #include "app/app.h"
 #include "app/command_line.h"
 #include "app/input_rules.h"
+#include "app/settings_file.h"
+#include "app/state_file.h"
 #include "model/model_loader.h"
 
 namespace {
@@ -27,6 +29,7 @@ constexpr int kWindowHeight = 576;
 
 void onDisplay() { theApp.display(); }
 void onKeyboard(unsigned char key, int x, int y) { theApp.keyboard(key, x, y); }
+void onSpecial(int key, int x, int y) { theApp.special_key(key, x, y); }
 void onReshape(int width, int height) { theApp.resize(width, height); }
 void onIdle() { glutPostRedisplay(); }
 void onMouse(int button, int state, int x, int y) { theApp.mouse(button, state, x, y); }
@@ -34,14 +37,28 @@ void onMotion(int x, int y) { theApp.motion(x, y); }
 // Closing the window quits the way 'q' does, rather than through GLUT's own exit.
 void onClose() { theApp.quit(); }
 
-void onDrawModeMenu(int value) { theApp.set_draw_mode(value); }
-void onModelMenu(int value) { theApp.set_model(value); }
-void onEyeFilterMenu(int value) { theApp.set_eye_filter(value); }
+// Each menu choice is remembered at once (with --remember).
+void onDrawModeMenu(int value) {
+    theApp.set_draw_mode(value);
+    theApp.save_state();
+}
+void onModelMenu(int value) {
+    theApp.set_model(value);
+    theApp.save_state();
+}
+void onEyeFilterMenu(int value) {
+    theApp.set_eye_filter(value);
+    theApp.save_state();
+}
 void onCameraOutputMenu(int value) {
     const input_rules::CameraOutput output = input_rules::cameraOutputFromMenu(value);
     theApp.set_camera_output(output.panel, output.scene);
+    theApp.save_state();
 }
-void onCameraFilterMenu(int value) { theApp.set_camera_filter(value); }
+void onCameraFilterMenu(int value) {
+    theApp.set_camera_filter(value);
+    theApp.save_state();
+}
 void onMainMenu(int value) { theApp.menu(value); }
 
 struct MenuEntry {
@@ -84,11 +101,21 @@ void buildMenus(const std::string& modelLabel) {
     glutAttachMenu(GLUT_RIGHT_BUTTON);
 }
 
+// --remember: the last run's state, read before the window opens at its size.
+void rememberFromLastRun(const CommandLine& command) {
+    theApp.m_statePath = stateFilePath();
+    if (theApp.m_statePath.empty()) {
+        std::cerr << "anaglyph: --remember: no home folder (HOME is not set); nothing is kept\n";
+        return;
+    }
+    theApp.m_remembered = loadStateFile(theApp.m_statePath, std::cerr);
+    theApp.m_explicitOptions = command.given;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const CommandLine command =
-        parseCommandLine({argv, argv + argc}, viewerOptionsFromEnvironment());
+    const CommandLine command = parseStartOptions({argv, argv + argc});
     if (command.exitNow) {
         std::cout << command.out;
         std::cerr << command.err;
@@ -106,19 +133,28 @@ int main(int argc, char** argv) {
         theApp.m_modelMesh = std::move(loaded.mesh);
     }
 
+    if (options.remember) rememberFromLastRun(command);
+
     std::vector<char*> glutArgv{argv[0]};
     for (const std::string& arg : command.glutArgs)
         glutArgv.push_back(const_cast<char*>(arg.c_str()));
     int glutArgc = static_cast<int>(glutArgv.size());
     glutArgv.push_back(nullptr);
     // The size first: glutInit then lets a -geometry on the command line override it.
-    glutInitWindowSize(kWindowWidth, kWindowHeight);
+    const RememberedState& last = theApp.m_remembered;
+    if (theApp.m_statePath.empty() || !last.hasWindow) {
+        glutInitWindowSize(kWindowWidth, kWindowHeight);
+    } else {
+        glutInitWindowSize(last.windowWidth, last.windowHeight);
+        glutInitWindowPosition(last.windowX, last.windowY);
+    }
     glutInit(&glutArgc, glutArgv.data());
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
     glutCreateWindow("OpenGL - Anaglyph");
 
     glutDisplayFunc(onDisplay);
     glutKeyboardFunc(onKeyboard);
+    glutSpecialFunc(onSpecial);
     glutReshapeFunc(onReshape);
     glutIdleFunc(onIdle);
     glutMouseFunc(onMouse);

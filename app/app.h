@@ -4,10 +4,13 @@
 
 #include <functional>
 #include <iosfwd>
+#include <string>
+#include <vector>
 
 #include "app/frame_clock.h"
 #include "app/frame_stats.h"
 #include "app/pose_socket.h"
+#include "app/remembered_state.h"
 #include "app/viewer_options.h"
 #include "app/window_desk.h"
 #include "camera/camera.h"
@@ -48,6 +51,7 @@ class App {
 
     // --- input -----------------------------------------------------------------
     void keyboard(unsigned char key, int x, int y);
+    void special_key(int key, int x, int y);  // GLUT's special keys: F12 asks for a screenshot
     // 'q', Escape and closing the window: stops the capture and ends the process, status 0.
     [[noreturn]] void quit();
     void mouse(int button, int state, int x, int y);
@@ -186,6 +190,25 @@ class App {
     HeadRest m_poseRest;     // where "Calibrate Position" found the head
     FrameOutage m_poseOutage{kPoseOutageAfter};
     bool m_poseOutageSaid = false;
+    // --- remembered state (--remember; app/remember.cpp) -------------------------
+    // main reads the state before the window opens (its size and place) and
+    // sets these; init() then applies the rest, and every calibration, menu
+    // choice and the exit write it back. An empty path: nothing is kept.
+    std::string m_statePath;
+    RememberedState m_remembered;
+    // Options set on the command line, in the environment or in the settings
+    // file, by long name: these win over the remembered menu settings.
+    std::vector<std::string> m_explicitOptions;
+    bool m_stateWriteWarned = false;  // a state that cannot be written says so once
+    void apply_remembered_state();
+    RememberedState current_state() const;
+    void save_state();
+
+    // --- screenshots (app/screenshot.cpp) ---------------------------------------
+    // F12 sets it; display() then saves the frame it drew, before the swap,
+    // into the pictures folder and writes "Saved FILE".
+    bool m_screenshotPending = false;
+    void take_screenshot();
 
     // --- the tracker poll's timing ----------------------------------------------
     // When the analysed frame arrived, on the frame driver's clock in ms.

@@ -18,8 +18,10 @@ const char* const kFooter =
     "ANAGLYPH_SMOOTH=1, ANAGLYPH_POLL_MS, ANAGLYPH_PREDICT_MS, ANAGLYPH_TRACKER=glasses,\n"
     "ANAGLYPH_VIEW=window and the window view's variables, ANAGLYPH_SEND_POSE,\n"
     "ANAGLYPH_RECEIVE_POSE, ANAGLYPH_MIRROR=1, ANAGLYPH_CAMERA_OFFSET_MM, ANAGLYPH_STILL=1,\n"
-    "ANAGLYPH_DEBUG=1 (OpenCV's own log); an option wins over its variable.\n"
-    "Keys: c calibrates, f full screen, q or Escape quits. The right mouse button opens the menu.";
+    "ANAGLYPH_DEBUG=1 (OpenCV's own log), ANAGLYPH_CONFIG, ANAGLYPH_REMEMBER=1; an option wins\n"
+    "over its variable, a variable over the settings file.\n"
+    "Keys: c calibrates, f full screen, F12 saves a screenshot in ~/Pictures/anaglyph, q or\n"
+    "Escape quits. The right mouse button opens the menu.";
 
 struct GlutOption {
     const char* name;
@@ -48,6 +50,60 @@ int indexOf(const Names& names, const std::string& name) {
     return static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin());
 }
 
+// The name of a menu value; empty for one with none (a loaded model file).
+std::string nameAt(const Names& names, int index) {
+    return index >= 0 && index < static_cast<int>(names.size()) ? names[index] : "";
+}
+
+// CLI11's bool flags keep no way to read their variable back; these do, so
+// --write-config writes a flag that the environment or a settings file turned
+// on. Every add_flag(name, bool&) on this app gets it without asking.
+class OptionsApp : public CLI::App {
+  public:
+    using CLI::App::add_flag;
+    using CLI::App::App;
+    CLI::Option* add_flag(std::string name, bool& flag, std::string help) {
+        return CLI::App::add_flag(std::move(name), flag, std::move(help))
+            ->default_function([&flag] { return std::string(flag ? "true" : "false"); });
+    }
+};
+
+// The settings file's own options, which no settings file holds.
+void addSettingsOptions(CLI::App& cli, ViewerOptions& o) {
+    cli.add_option("--config", o.settingsFile,
+                   "read settings from FILE, `key = value` lines keyed by the long option names "
+                   "(ANAGLYPH_CONFIG; default ~/.config/anaglyph/anaglyph.conf when it exists)")
+        ->type_name("FILE")
+        ->configurable(false);
+    cli.add_flag("--write-config", o.writeConfig,
+                 "print the settings in effect as such a file and end")
+        ->configurable(false);
+}
+
+// After a parse: the options given, every key, and the values as a settings
+// file. The values are read back from the options' variables, so every layer
+// beneath the command line shows, and any option added to the app is a key.
+void describeSettings(CLI::App& cli, CommandLine& result) {
+    for (CLI::Option* option : cli.get_options()) {
+        if (option->count() > 0) result.given.push_back(option->get_single_name());
+        if (!option->get_configurable()) continue;
+        result.settingsKeys.push_back(option->get_single_name());
+        if (!result.options.writeConfig) continue;
+        option->clear();
+        option->capture_default_str();
+        // An empty text is the option's absence; written, it would read back as a value.
+        if (option->get_default_str().empty()) option->run_callback_for_default(false);
+    }
+    if (!result.options.writeConfig) return;
+    // CLI11 writes key=value; spaced, as people write them, it reads the same.
+    std::istringstream lines(cli.config_to_str(true, false));
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t equals = line.find('=');
+        if (equals != std::string::npos) line.replace(equals, 1, " = ");
+        result.settingsText += line + "\n";
+    }
+}
+
 CLI::Option* addChoice(CLI::App& cli, const std::string& flag, std::string& value,
                        const Names& names, const std::string& help) {
     std::string choices;
@@ -57,7 +113,7 @@ CLI::Option* addChoice(CLI::App& cli, const std::string& flag, std::string& valu
         ->type_name(choices);
 }
 
-void addWindowViewOptions(CLI::App& cli, WindowViewOptions& window) {
+void addWindowViewOptions(OptionsApp& cli, WindowViewOptions& window) {
     cli.add_option("--view", window.viewText,
                    "classic: the eyes follow the glasses' offsets (default); window: the screen "
                    "is a window into the scene, seen from your tracked eyes (ANAGLYPH_VIEW)")
@@ -75,7 +131,7 @@ void addWindowViewOptions(CLI::App& cli, WindowViewOptions& window) {
         ->type_name("MM");
 }
 
-void addHeadOptions(CLI::App& cli, HeadOptions& head) {
+void addHeadOptions(OptionsApp& cli, HeadOptions& head) {
     cli.add_option("--send-pose", head.sendPoseText,
                    "send the head's pose over UDP at every tracked frame, as desktop head "
                    "trackers do: six doubles, x y z in cm from the calibrated rest, yaw pitch "
@@ -98,23 +154,28 @@ void addHeadOptions(CLI::App& cli, HeadOptions& head) {
 CommandLine usageError(CommandLine result, const std::string& why, const std::string& usage) {
     result.exitNow = true;
     result.exitCode = kUsageErrorExit;
+    result.error = why;
     result.err = std::string(kProgram) + ": " + why + "\n" + usage;
     return result;
 }
 
 }  // namespace
 
-CommandLine parseCommandLine(const std::vector<std::string>& args,
-                             const ViewerOptions& fromEnvironment) {
+namespace {
+
+// The command line (args), or a settings file's text when settings is set.
+CommandLine parse(const std::vector<std::string>& args, const ViewerOptions& fromEnvironment,
+                  const std::string* settings) {
     CommandLine result;
     result.options = fromEnvironment;
     ViewerOptions& o = result.options;
 
-    CLI::App cli{"", kProgram};
+    OptionsApp cli{"", kProgram};
     cli.footer(kFooter);
     cli.set_version_flag("--version", std::string(kProgram) + " " + ANAGLYPH_VERSION);
     cli.add_option("MODEL", o.modelFile,
-                   "a model file to show: OBJ, STL, PLY, glTF/GLB and what else Assimp reads");
+                   "a model file to show: OBJ, STL, PLY, glTF/GLB and what else Assimp reads")
+        ->configurable(false);
     cli.add_option("--capture", o.capture.location,
                    "read frames from SRC: a device index, a GStreamer pipeline ending in appsink, "
                    "a video file or an image sequence such as take/frame%06d.png "
@@ -143,9 +204,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& args,
             ->check(CLI::Range(0, kMaxOptionMillis))
             ->type_name("N");
     cli.add_flag("--fullscreen", o.fullscreen, "start in full screen (the f key toggles it)");
-    std::string modelName;
-    std::string filterName;
-    std::string drawName;
+    std::string modelName = nameAt(kModelNames, o.model);
+    std::string filterName = nameAt(kFilterNames, o.eyeFilter);
+    std::string drawName = nameAt(kDrawNames, o.drawMode);
     CLI::Option* modelType = addChoice(cli, "--model-type", modelName, kModelNames,
                                        "the model shown first (default teapot)");
     addChoice(cli, "--filter", filterName, kFilterNames,
@@ -162,6 +223,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& args,
               "and cyan posters are passed over: on tracking_bench's scenes with them it finds "
               "both lenses in 98-100% of frames, classic in 0-10% (ANAGLYPH_TRACKER; default "
               "classic)");
+
+    cli.add_flag("--remember", o.remember,
+                 "keep the calibration, the menu settings and the window's place from one run "
+                 "to the next, in ~/.local/state/anaglyph/state (ANAGLYPH_REMEMBER)");
+    addSettingsOptions(cli, o);
 
     // GLUT's options go to glutInit later; CLI11 would take -display for -d -i -s...
     std::vector<const char*> ours{args.empty() ? kProgram : args[0].c_str()};
@@ -181,7 +247,38 @@ CommandLine parseCommandLine(const std::vector<std::string>& args,
 
     // CLI11 reports help, version and errors by throwing; nothing else does here.
     try {
-        cli.parse(static_cast<int>(ours.size()), ours.data());
+        if (settings != nullptr) {
+            // CLI11 passes over keys in [sections] or with dots in silence;
+            // the viewer has none, so they are as unknown as any other.
+            // A key given twice counts once or fails, as the two lines happen
+            // to lie; here it is always an error.
+            std::istringstream items(*settings);
+            std::vector<std::string> seen;
+            for (const CLI::ConfigItem& item : cli.get_config_formatter()->from_config(items)) {
+                if (item.parents.empty()) {
+                    if (std::find(seen.begin(), seen.end(), item.name) != seen.end()) {
+                        return usageError(result, item.name + " is set twice", cli.help());
+                    }
+                    seen.push_back(item.name);
+                    continue;
+                }
+                const bool section = item.name == "++" || item.name == "--";
+                return usageError(result,
+                                  section ? "unknown section [" + item.parents.front() + "]"
+                                          : "unknown key " + item.fullname(),
+                                  cli.help());
+            }
+            // Unknown keys are told apart below, in words of our own.
+            cli.allow_config_extras(CLI::config_extras_mode::capture);
+            cli.allow_extras();
+            std::istringstream in(*settings);
+            cli.parse_from_stream(in);
+            if (!cli.remaining().empty()) {
+                return usageError(result, "unknown key " + cli.remaining().front(), cli.help());
+            }
+        } else {
+            cli.parse(static_cast<int>(ours.size()), ours.data());
+        }
     } catch (const CLI::ParseError& error) {
         if (error.get_exit_code() != static_cast<int>(CLI::ExitCodes::Success)) {
             return usageError(result, error.what(), cli.help());
@@ -215,5 +312,17 @@ CommandLine parseCommandLine(const std::vector<std::string>& args,
                           "ANAGLYPH_TRACKER: " + o.tracker + " is not one of {classic,glasses}",
                           cli.help());
     }
+    describeSettings(cli, result);
     return result;
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(const std::vector<std::string>& args,
+                             const ViewerOptions& fromEnvironment) {
+    return parse(args, fromEnvironment, nullptr);
+}
+
+CommandLine parseSettingsText(const std::string& text, const ViewerOptions& base) {
+    return parse({kProgram}, base, &text);
 }

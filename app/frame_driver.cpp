@@ -9,6 +9,7 @@
 
 void App::display() {
     draw_frame(now_millis());
+    if (m_screenshotPending) take_screenshot();
     glFlush();
     glutSwapBuffers();
     if (m_options.stats) record_swap_stats();

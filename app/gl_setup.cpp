@@ -36,6 +36,7 @@ void App::init() {
     // Poses received stand in for the webcam, which then stays closed.
     if (!m_options.head.receivePose) initCapture(m_realCamera, kWebcamDevice, m_options.capture);
     apply_start_options();
+    if (!m_statePath.empty()) apply_remembered_state();
 }
 
 void App::apply_start_options() {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "app/environment_overlay.h"
 #include "app/window_view_options.h"
 #include "realcamera/capture/capture_settings.h"
 
@@ -20,12 +21,12 @@ bool parseOffset(const std::string& text, float& value) {
 
 }  // namespace
 
-HeadOptions headOptionsFromEnvironment() {
-    HeadOptions options;
-    options.sendPoseText = environmentText("ANAGLYPH_SEND_POSE");
-    options.receivePoseText = environmentText("ANAGLYPH_RECEIVE_POSE");
-    options.cameraOffsetText = environmentText("ANAGLYPH_CAMERA_OFFSET_MM");
-    options.mirror = environmentFlag("ANAGLYPH_MIRROR");
+HeadOptions headOptionsFromEnvironment(const HeadOptions& base) {
+    HeadOptions options = base;
+    overlayText("ANAGLYPH_SEND_POSE", options.sendPoseText);
+    overlayText("ANAGLYPH_RECEIVE_POSE", options.receivePoseText);
+    overlayText("ANAGLYPH_CAMERA_OFFSET_MM", options.cameraOffsetText);
+    overlayFlag("ANAGLYPH_MIRROR", options.mirror);
     return options;
 }
 

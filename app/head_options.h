@@ -23,7 +23,8 @@ struct HeadOptions {
     float cameraOffsetYMm = 0.0f;
 };
 
-HeadOptions headOptionsFromEnvironment();
+// The variables that are set and not empty, over base's values.
+HeadOptions headOptionsFromEnvironment(const HeadOptions& base = {});
 
 // Turns the texts into values; the reason the first bad one is wrong, or
 // empty when all are good.

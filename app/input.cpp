@@ -24,6 +24,7 @@ enum MainMenuEntry : unsigned {
 void App::keyboard(unsigned char key, int, int) {
     if (input_rules::isCalibrateKey(key)) {
         calibrate();
+        save_state();
         return;
     }
     if (input_rules::isFullScreenKey(key)) {
@@ -37,6 +38,9 @@ void App::quit() {
     // Flushed here rather than left to the static destructors: whatever reads
     // a pipe or file of the output must get every line before the exit.
     m_out->flush();
+    save_state();
+    // The exit closes the window, which calls quit once more: nothing more to keep.
+    m_statePath.clear();
     // The capture thread is stopped while every library is still whole; one
     // that does not stop in time makes quitProcess leave without tearing
     // them down under it.
@@ -88,8 +92,9 @@ void App::menu(int value) {
             toggle_window_view();
             break;
         default:
-            break;
+            return;
     }
+    save_state();
 }
 
 void App::toggle_animation() { m_animate = !m_animate; }

@@ -52,4 +52,7 @@ bool isCalibrateKey(unsigned char key);
 // 'f' switches between full screen and the window.
 bool isFullScreenKey(unsigned char key);
 
+// F12 (a GLUT special key) saves what the window shows.
+bool isScreenshotKey(int specialKey);
+
 }  // namespace input_rules

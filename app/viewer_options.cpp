@@ -1,38 +1,26 @@
-// The viewer's options as the environment gives them, and the tracker's names.
+// The viewer's options as the environment gives them over the settings file's, and the tracker's
+// names.
 #include "app/viewer_options.h"
 
-#include <cstdlib>
 #include <string>
 
-namespace {
+#include "app/environment_overlay.h"
 
-// A whole number of milliseconds from 0 to kMaxOptionMillis, the fallback when
-// the variable is not set, kBadMillis when it holds anything else.
-int environmentMillis(const char* name, int fallback) {
-    const char* text = std::getenv(name);
-    if (text == nullptr || *text == '\0') return fallback;
-    const std::string value(text);
-    if (value.size() > 5 || value.find_first_not_of("0123456789") != std::string::npos) {
-        return kBadMillis;
-    }
-    const int ms = std::stoi(value);
-    return ms <= kMaxOptionMillis ? ms : kBadMillis;
-}
-
-}  // namespace
-
-ViewerOptions viewerOptionsFromEnvironment() {
-    ViewerOptions options;
-    options.capture = captureSettingsFromEnvironment();
-    options.stats = environmentFlag("ANAGLYPH_STATS");
-    options.smooth = environmentFlag("ANAGLYPH_SMOOTH");
-    options.debug = environmentFlag("ANAGLYPH_DEBUG");
-    options.window = windowViewOptionsFromEnvironment();
-    options.head = headOptionsFromEnvironment();
-    options.still = environmentFlag("ANAGLYPH_STILL");
-    options.pollMs = environmentMillis("ANAGLYPH_POLL_MS", kDefaultPollMs);
-    options.predictMs = environmentMillis("ANAGLYPH_PREDICT_MS", kDefaultPredictMs);
-    if (const char* tracker = std::getenv("ANAGLYPH_TRACKER")) options.tracker = tracker;
+ViewerOptions viewerOptionsFromEnvironment(const ViewerOptions& base) {
+    ViewerOptions options = base;
+    overlayText("ANAGLYPH_CAPTURE", options.capture.location);
+    overlayFlag("ANAGLYPH_CAPTURE_LOOP", options.capture.loop);
+    overlayText("ANAGLYPH_RECORD", options.capture.recordFolder);
+    overlayFlag("ANAGLYPH_STATS", options.stats);
+    overlayFlag("ANAGLYPH_SMOOTH", options.smooth);
+    overlayFlag("ANAGLYPH_DEBUG", options.debug);
+    options.window = windowViewOptionsFromEnvironment(options.window);
+    overlayFlag("ANAGLYPH_STILL", options.still);
+    overlayMillis("ANAGLYPH_POLL_MS", options.pollMs);
+    overlayMillis("ANAGLYPH_PREDICT_MS", options.predictMs);
+    overlayText("ANAGLYPH_TRACKER", options.tracker);
+    overlayFlag("ANAGLYPH_REMEMBER", options.remember);
+    options.head = headOptionsFromEnvironment(options.head);
     return options;
 }
 

@@ -16,8 +16,9 @@ constexpr int kBadMillis = -1;
 // The longest poll interval or lead accepted: ten seconds.
 constexpr int kMaxOptionMillis = 10000;
 
-// Everything the viewer is started with. The environment gives the defaults
-// (viewerOptionsFromEnvironment); the command line overrides them.
+// Everything the viewer is started with. The settings file gives the
+// defaults, the environment overrides them (viewerOptionsFromEnvironment) and
+// the command line overrides both.
 struct ViewerOptions {
     CaptureSettings capture;
     bool stats = false;       // ANAGLYPH_STATS=1: frame statistics every few seconds
@@ -37,12 +38,18 @@ struct ViewerOptions {
 
     WindowViewOptions window;  // --view window and the desk it needs
     HeadOptions head;          // head pose over UDP, --mirror, --camera-offset-mm
+
+    std::string settingsFile;  // --config FILE: the settings file to read
+    bool writeConfig = false;  // --write-config: print the settings as a file and end
+    bool remember = false;     // ANAGLYPH_REMEMBER=1: keep calibration, menus and window
 };
 
 // The "Model Type" value of a model file given on the command line.
 constexpr int kLoadedModel = 3;
 
-ViewerOptions viewerOptionsFromEnvironment();
+// The options the environment sets, over base: each variable that is set and
+// not empty replaces its option's value; the others leave base's.
+ViewerOptions viewerOptionsFromEnvironment(const ViewerOptions& base = ViewerOptions{});
 
 // The tracker that options name; false for a name that is neither.
 bool trackerFromName(const std::string& name, TrackerKind& kind);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/environment_overlay.h"
+
 namespace {
 
 // Beyond these a value is a typing slip, not a desk: a screen of 10 m, a lens
@@ -22,11 +24,6 @@ bool parsePositive(const std::string& text, float largest, float& value) {
 
 }  // namespace
 
-std::string environmentText(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
-
 bool parseWholeNumber(const std::string& text, double& value) {
     char* end = nullptr;
     const double parsed = std::strtod(text.c_str(), &end);
@@ -35,12 +32,12 @@ bool parseWholeNumber(const std::string& text, double& value) {
     return true;
 }
 
-WindowViewOptions windowViewOptionsFromEnvironment() {
-    WindowViewOptions options;
-    options.viewText = environmentText("ANAGLYPH_VIEW");
-    options.screenMmText = environmentText("ANAGLYPH_SCREEN_MM");
-    options.cameraFovText = environmentText("ANAGLYPH_CAMERA_FOV");
-    options.ipdText = environmentText("ANAGLYPH_IPD");
+WindowViewOptions windowViewOptionsFromEnvironment(const WindowViewOptions& base) {
+    WindowViewOptions options = base;
+    overlayText("ANAGLYPH_VIEW", options.viewText);
+    overlayText("ANAGLYPH_SCREEN_MM", options.screenMmText);
+    overlayText("ANAGLYPH_CAMERA_FOV", options.cameraFovText);
+    overlayText("ANAGLYPH_IPD", options.ipdText);
     return options;
 }
 

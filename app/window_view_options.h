@@ -19,10 +19,9 @@ struct WindowViewOptions {
     float ipdMm = 63.0f;          // the viewer's eye separation
 };
 
-WindowViewOptions windowViewOptionsFromEnvironment();
+// The variables that are set and not empty, over base's texts.
+WindowViewOptions windowViewOptionsFromEnvironment(const WindowViewOptions& base = {});
 
-// The variable's text; empty when it is not set.
-std::string environmentText(const char* name);
 // The whole text as one finite number; false otherwise.
 bool parseWholeNumber(const std::string& text, double& value);
 

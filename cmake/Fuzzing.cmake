@@ -34,3 +34,8 @@ if(TARGET pose_fuzz)
     target_compile_options(anaglyph_camera PRIVATE -fsanitize=fuzzer-no-link ${ANAGLYPH_FUZZ_FLAGS})
     target_link_libraries(pose_fuzz PRIVATE anaglyph_pose)
 endif()
+
+# The remembered state's reader: its one source, instrumented with the target.
+if(TARGET state_fuzz)
+    target_sources(state_fuzz PRIVATE ${PROJECT_SOURCE_DIR}/app/remembered_state.cpp)
+endif()

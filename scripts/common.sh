@@ -84,4 +84,5 @@ build_fuzz() {
     cmake --build "$FUZZ_BUILD_DIR" -j "$(nproc)" --target tracker_fuzz
     cmake --build "$FUZZ_BUILD_DIR" -j "$(nproc)" --target model_fuzz
     cmake --build "$FUZZ_BUILD_DIR" -j "$(nproc)" --target pose_fuzz
+    cmake --build "$FUZZ_BUILD_DIR" -j "$(nproc)" --target state_fuzz
 }

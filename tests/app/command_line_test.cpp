@@ -146,11 +146,18 @@ const std::vector<Case>& cases() {
          0,
          [](const CommandLine& c) {
              EXPECT_NE(c.out.find("Usage: anaglyph [OPTIONS] [MODEL]"), std::string::npos);
-             for (const char* option :
-                  {"--capture", "--loop", "--record", "--stats", "--smooth", "--fullscreen",
-                   "--poll-ms", "--predict-ms", "ANAGLYPH_POLL_MS", "ANAGLYPH_PREDICT_MS",
-                   "--model-type", "--filter", "--draw", "--version", "-geometry", "-display",
-                   "--tracker", "ANAGLYPH_TRACKER"}) {
+             for (const char* option : {"--capture",        "--loop",
+                                        "--record",         "--stats",
+                                        "--smooth",         "--fullscreen",
+                                        "--poll-ms",        "--predict-ms",
+                                        "ANAGLYPH_POLL_MS", "ANAGLYPH_PREDICT_MS",
+                                        "--model-type",     "--filter",
+                                        "--draw",           "--version",
+                                        "-geometry",        "-display",
+                                        "--tracker",        "ANAGLYPH_TRACKER",
+                                        "--config",         "ANAGLYPH_CONFIG",
+                                        "--write-config",   "--remember",
+                                        "ANAGLYPH_REMEMBER"}) {
                  EXPECT_NE(c.out.find(option), std::string::npos) << option;
              }
              EXPECT_TRUE(c.err.empty());

@@ -40,24 +40,6 @@ ChannelCounts countChannels(const cv::Mat& bgr, const cv::Rect& area) {
     return counts;
 }
 
-// Without a window manager GLUT leaves the window at (-1, -1), partly off the
-// screen, where the X server will not hand out its contents.
-bool moveOnScreen(const X11Window& window) {
-    ChildProcess mover("/usr/bin/xdotool",
-                       {"windowmove", "--sync", std::to_string(window.id), "0", "0"});
-    return mover.waitExit(10s) && mover.exitStatus() == 0;
-}
-
-// The window's contents once the server can give them (it redraws continuously).
-cv::Mat grabWhenReady(const X11Window& window) {
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        cv::Mat image = grabWindow(window);
-        if (!image.empty()) return image;
-        std::this_thread::sleep_for(100ms);
-    }
-    return {};
-}
-
 class RenderE2E : public ::testing::Test {
   protected:
     void SetUp() override {

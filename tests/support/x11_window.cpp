@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/process.h"
+
 extern char** environ;
 
 namespace {
@@ -199,4 +201,21 @@ bool closeWindow(const X11Window& window) {
     const bool sent = XSendEvent(d, window.id, False, NoEventMask, &event) != 0;
     XSync(d, False);
     return sent;
+}
+
+bool moveOnScreen(const X11Window& window) {
+    using namespace std::chrono_literals;
+    ChildProcess mover("/usr/bin/xdotool",
+                       {"windowmove", "--sync", std::to_string(window.id), "0", "0"});
+    return mover.waitExit(10s) && mover.exitStatus() == 0;
+}
+
+cv::Mat grabWhenReady(const X11Window& window) {
+    using namespace std::chrono_literals;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        cv::Mat image = grabWindow(window);
+        if (!image.empty()) return image;
+        std::this_thread::sleep_for(100ms);
+    }
+    return {};
 }

@@ -25,5 +25,13 @@ bool sendKey(const X11Window& window, const std::string& keysym);
 // The default screen's size in pixels; empty when the display does not open.
 cv::Size screenSize();
 
+// Without a window manager GLUT leaves the window at (-1, -1), partly off the
+// screen, where the X server will not hand out its contents: moves it to 0, 0.
+bool moveOnScreen(const X11Window& window);
+
+// The window's contents once the server gives them (the viewer redraws
+// continuously); empty after about five seconds without.
+cv::Mat grabWhenReady(const X11Window& window);
+
 // Asks the window to close, as a window manager's close button does.
 bool closeWindow(const X11Window& window);

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <string>
+
+#include "realcamera/search/track_box.h"
+
+// What --remember keeps from one run to the next, and its text form: a
+// versioned `key = value` file that the viewer alone writes.
+struct RememberedState {
+    // "Calibrate Position"'s rest boxes, as App starts them.
+    TrackBox calibCyan{0.5f, 0.5f, 0.1f, 0.1f};
+    TrackBox calibRed{0.5f, 0.5f, 0.1f, 0.1f};
+    TrackBox calibGlasses{0.5f, 0.5f, 0.1f, 0.1f};
+
+    // Every menu setting, numbered as the menus number them.
+    int model = 0;         // "Model Type": teapot, box, table, the model file
+    int drawMode = 0;      // "Draw Mode": wireframe, solid
+    int eyeFilter = 0;     // "Eye Separation Filter": red/green, red/cyan, full colour
+    int cameraOutput = 1;  // "Camera Output To": bit 0 the panel, bit 1 the scene
+    int cameraFilter = 0;  // "Camera Filter": base image, tracked cyan, tracked red
+    bool animate = true;
+    bool lighting = true;
+    bool centered = true;
+    bool smooth = false;
+    bool glassesTracker = false;
+    bool windowView = false;
+
+    // The window's place and size, in screen pixels; unknown until a window
+    // was seen (a run that ended in full screen keeps the one before).
+    bool hasWindow = false;
+    int windowX = 0;
+    int windowY = 0;
+    int windowWidth = 0;
+    int windowHeight = 0;
+
+    // Learned lens colours come here once the viewer learns them: fields of
+    // their own and rows of kFields in remembered_state.cpp, optional there,
+    // so that a file written before them still reads.
+};
+
+bool operator==(const RememberedState& a, const RememberedState& b);
+
+constexpr int kStateVersion = 1;
+
+std::string stateText(const RememberedState& state);
+
+// The state a text holds, or why it is damaged: a line that is not
+// `key = value`, an unknown or repeated key, a missing one (a truncated file),
+// another version, or a value out of its range (NaN included).
+struct StateRead {
+    bool ok = false;
+    RememberedState state;  // the defaults when !ok
+    std::string error;
+};
+StateRead parseStateText(const std::string& text);
