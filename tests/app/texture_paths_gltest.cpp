@@ -86,11 +86,11 @@ class TexturePaths : public RenderFixture {
         return readFramebuffer();
     }
 
-    // A whole frame with the texture on the box, in full colour, from `texture`.
-    cv::Mat sceneFrom(GLuint texture) {
+    // A whole frame with the texture on the box, under an eye filter, from `texture`.
+    cv::Mat sceneFrom(GLuint texture, int eyeFilter) {
         app.m_texture = texture;
         app.set_camera_output(false, true);
-        app.m_eyeFilter = 2;
+        app.m_eyeFilter = eyeFilter;
         return frame();
     }
 
@@ -98,18 +98,22 @@ class TexturePaths : public RenderFixture {
         const cv::Mat panelBefore = panelFrom(m_before);
         const cv::Mat panelNow = panelFrom(m_now);
         EXPECT_TRUE(sameBytes(panelBefore, panelNow)) << what << ": the panel";
-        const cv::Mat sceneBefore = sceneFrom(m_before);
-        const cv::Mat sceneNow = sceneFrom(m_now);
-        EXPECT_TRUE(sameBytes(sceneBefore, sceneNow)) << what << ": the textured box";
-        // The box's front really shows the image: it is not one flat colour.
-        cv::Mat grey;
-        cv::cvtColor(sceneNow, grey, cv::COLOR_BGR2GRAY);
-        double low = 0, high = 0;
-        cv::minMaxLoc(grey, &low, &high);
-        EXPECT_GT(high - low, 100.0) << what;
+        // Full colour, and red/green, where each eye's pass masks the colours.
+        for (const int eyeFilter : {2, 0}) {
+            const std::string pass = what + (eyeFilter == 2 ? "_full" : "_red_green");
+            const cv::Mat sceneBefore = sceneFrom(m_before, eyeFilter);
+            const cv::Mat sceneNow = sceneFrom(m_now, eyeFilter);
+            EXPECT_TRUE(sameBytes(sceneBefore, sceneNow)) << pass << ": the textured box";
+            // The box's front really shows the image: it is not one flat colour.
+            cv::Mat grey;
+            cv::cvtColor(sceneNow, grey, cv::COLOR_BGR2GRAY);
+            double low = 0, high = 0;
+            cv::minMaxLoc(grey, &low, &high);
+            EXPECT_GT(high - low, 100.0) << pass;
+            dumpImageIfFailed(sceneNow, "_scene_" + pass);
+            dumpImageIfFailed(sceneBefore, "_scene_before_" + pass);
+        }
         dumpImageIfFailed(panelNow, "_panel_" + what);
-        dumpImageIfFailed(sceneNow, "_scene_" + what);
-        dumpImageIfFailed(sceneBefore, "_scene_before_" + what);
     }
 
     GLuint m_before = 0;
