@@ -22,19 +22,20 @@ constexpr const char* kPipelineLink = " ! ";
 // drives it; `opener` opens the capture afresh each time.
 class VideoGrabber : public Grabber {
   public:
-    explicit VideoGrabber(std::function<bool(cv::VideoCapture&)> opener)
-        : m_opener(std::move(opener)) {}
+    VideoGrabber(std::function<bool(cv::VideoCapture&)> opener,
+                 std::unique_ptr<cv::VideoCapture> capture)
+        : m_opener(std::move(opener)), m_capture(std::move(capture)) {}
 
     bool open() override {
-        m_capture.release();
-        return m_opener(m_capture) && m_capture.isOpened();
+        m_capture->release();
+        return m_opener(*m_capture) && m_capture->isOpened();
     }
-    bool grab(cv::Mat& frame) override { return m_capture.read(frame) && !frame.empty(); }
-    void close() override { m_capture.release(); }
+    bool grab(cv::Mat& frame) override { return m_capture->read(frame) && !frame.empty(); }
+    void close() override { m_capture->release(); }
 
   private:
     std::function<bool(cv::VideoCapture&)> m_opener;
-    cv::VideoCapture m_capture;
+    std::unique_ptr<cv::VideoCapture> m_capture;
 };
 
 // A video file or image sequence: one frame per read, in order.
@@ -86,16 +87,22 @@ bool mayExist(const std::string& location) {
 // at start; one that has not answered by then goes on trying on its thread.
 constexpr std::chrono::milliseconds kFirstOpenAnswer{2000};
 
-std::unique_ptr<FrameSource> openLive(std::function<bool(cv::VideoCapture&)> opener) {
-    auto source = std::make_unique<LiveSource>(std::make_unique<VideoGrabber>(std::move(opener)));
+std::unique_ptr<FrameSource> openLive(
+    std::function<bool(cv::VideoCapture&)> opener,
+    std::unique_ptr<cv::VideoCapture> capture = std::make_unique<cv::VideoCapture>()) {
+    auto source = std::make_unique<LiveSource>(
+        std::make_unique<VideoGrabber>(std::move(opener), std::move(capture)));
     if (source->waitForFirstOpen(kFirstOpenAnswer) == FirstOpen::Failed) return nullptr;
     return source;
 }
 
-std::unique_ptr<FrameSource> openDevice(int index, cv::Size asked) {
-    return openLive([index, asked](cv::VideoCapture& capture) {
-        return openCameraDevice(capture, index, asked);
-    });
+std::unique_ptr<FrameSource> openDevice(int index, const CaptureOptions& options) {
+    const cv::Size asked = options.cameraSize;
+    return openLive(
+        [index, asked](cv::VideoCapture& capture) {
+            return openCameraDevice(capture, index, asked);
+        },
+        options.deviceCapture ? options.deviceCapture() : std::make_unique<cv::VideoCapture>());
 }
 
 std::unique_ptr<FrameSource> openPipeline(const std::string& pipeline) {
@@ -130,7 +137,7 @@ std::string captureLocation(int device, const CaptureSettings& settings) {
 std::unique_ptr<FrameSource> openCaptureLocation(const std::string& location,
                                                  const CaptureOptions& options) {
     if (isDeviceIndex(location)) {
-        return openDevice(std::atoi(location.c_str()), options.cameraSize);
+        return openDevice(std::atoi(location.c_str()), options);
     }
     if (isPipeline(location)) return openPipeline(location);
     return openReplay(location, options.loop);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -30,6 +31,9 @@ std::unique_ptr<FrameSource> openCaptureLocation(const std::string& location);
 struct CaptureOptions {
     bool loop = false;  // a replay starts again at its end
     cv::Size cameraSize{kDefaultCameraWidth, kDefaultCameraHeight};  // asked of a device only
+    // Makes the capture a device is opened and read through; empty: a
+    // cv::VideoCapture. The tests hand in a device of their own here.
+    std::function<std::unique_ptr<cv::VideoCapture>()> deviceCapture;
 };
 
 // True when openCaptureLocation reads `location` as a device index.

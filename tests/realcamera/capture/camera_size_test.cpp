@@ -1,15 +1,20 @@
 // The size asked of a camera device: the line said when a camera gives another, what a device is
-// asked for when it opens, and a source whose frames are checked against the size asked.
+// asked for when it opens (alone and on the capture thread of a device index), and a source
+// whose frames are checked against the size asked.
 #include "realcamera/capture/camera_size.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <mutex>
 #include <opencv2/videoio.hpp>
 #include <sstream>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "realcamera/capture/capture_source.h"
 #include "tests/support/scripted_source.h"
 
 namespace {
@@ -35,47 +40,120 @@ TEST(ParseCameraSize, ReadsWidthByHeightInRange) {
     }
 }
 
-// A device that records what it is asked, in order; it opens unless told not to.
-class AskedDevice : public cv::VideoCapture {
+using Calls = std::vector<std::pair<std::string, double>>;
+
+// What a fake device was asked, in order; written on the capture thread.
+struct DeviceLog {
+    std::mutex mutex;
+    Calls calls;
+    void add(const std::string& what, double value) {
+        std::lock_guard<std::mutex> lock(mutex);
+        calls.push_back({what, value});
+    }
+    Calls taken() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return calls;
+    }
+};
+
+// A device that records what it is asked; it opens unless told not to, and
+// then gives frames of its own size at a webcam's pace.
+class FakeDevice : public cv::VideoCapture {
   public:
-    explicit AskedDevice(bool opens) : m_opens(opens) {}
+    FakeDevice(std::shared_ptr<DeviceLog> log, bool opens, cv::Size gives = {64, 48})
+        : m_log(std::move(log)), m_opens(opens), m_gives(gives) {}
     bool open(int index, int /*apiPreference*/) override {
-        calls.push_back({"open", index});
+        m_log->add("open", index);
+        m_open = m_opens;
         return m_opens;
     }
+    bool isOpened() const override { return m_open; }
+    void release() override { m_open = false; }
     bool set(int property, double value) override {
-        calls.push_back({property == cv::CAP_PROP_FRAME_WIDTH    ? "width"
-                         : property == cv::CAP_PROP_FRAME_HEIGHT ? "height"
-                         : property == cv::CAP_PROP_BUFFERSIZE   ? "queue"
-                                                                 : "other",
-                         value});
+        m_log->add(property == cv::CAP_PROP_FRAME_WIDTH    ? "width"
+                   : property == cv::CAP_PROP_FRAME_HEIGHT ? "height"
+                   : property == cv::CAP_PROP_BUFFERSIZE   ? "queue"
+                                                           : "other",
+                   value);
         return true;
     }
-    std::vector<std::pair<std::string, double>> calls;
+    bool read(cv::OutputArray image) override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!m_open) return false;
+        cv::Mat(m_gives, CV_8UC3, cv::Scalar(10, 20, 30)).copyTo(image);
+        return true;
+    }
 
   private:
+    std::shared_ptr<DeviceLog> m_log;
     bool m_opens;
+    cv::Size m_gives;
+    bool m_open = false;
 };
 
 TEST(OpenCameraDevice, AsksTheOpenedDeviceForTheSizeAndTheShortestQueue) {
-    AskedDevice device(true);
+    auto log = std::make_shared<DeviceLog>();
+    FakeDevice device(log, true);
     EXPECT_TRUE(openCameraDevice(device, 2, {640, 480}));
-    const std::vector<std::pair<std::string, double>> expected = {
-        {"open", 2}, {"queue", 1}, {"width", 640}, {"height", 480}};
-    EXPECT_EQ(device.calls, expected);
-
-    AskedDevice small(true);
-    EXPECT_TRUE(openCameraDevice(small, 0, {kDefaultCameraWidth, kDefaultCameraHeight}));
-    ASSERT_EQ(small.calls.size(), 4u);
-    EXPECT_EQ(small.calls[2].second, 320);
-    EXPECT_EQ(small.calls[3].second, 240);
+    const Calls expected = {{"open", 2}, {"queue", 1}, {"width", 640}, {"height", 480}};
+    EXPECT_EQ(log->taken(), expected);
 }
 
 TEST(OpenCameraDevice, AsksNothingOfADeviceThatDoesNotOpen) {
-    AskedDevice device(false);
+    auto log = std::make_shared<DeviceLog>();
+    FakeDevice device(log, false);
     EXPECT_FALSE(openCameraDevice(device, 1, {640, 480}));
-    const std::vector<std::pair<std::string, double>> expected = {{"open", 1}};
-    EXPECT_EQ(device.calls, expected);
+    const Calls expected = {{"open", 1}};
+    EXPECT_EQ(log->taken(), expected);
+}
+
+// The device path as the viewer opens it, on its capture thread: a device
+// index asked for the options' size (or the default), read at the size the
+// device gives, and said once through noteCameraSize.
+TEST(OpenCameraDevice, DeviceIndexIsOpenedAndAskedOnTheCaptureThread) {
+    struct Case {
+        cv::Size asked;
+        cv::Size gives;
+        const char* line;
+    };
+    for (const Case& c : {Case{{800, 600},
+                               {640, 480},
+                               "Camera gives 640x480, not the 800x600 asked for; using 640x480\n"},
+                          Case{{kDefaultCameraWidth, kDefaultCameraHeight}, {320, 240}, ""}}) {
+        SCOPED_TRACE(c.line);
+        auto log = std::make_shared<DeviceLog>();
+        CaptureOptions options;
+        if (c.asked != cv::Size(320, 240)) options.cameraSize = c.asked;  // else the default
+        options.deviceCapture = [log, gives = c.gives] {
+            return std::make_unique<FakeDevice>(log, true, gives);
+        };
+        std::ostringstream err;
+        std::unique_ptr<FrameSource> source =
+            noteCameraSize(openCaptureLocation("3", options), c.asked, err);
+        ASSERT_NE(source, nullptr);
+        CapturedFrame frame;
+        const auto deadline = CaptureClock::now() + std::chrono::seconds(10);
+        while (source->take(frame) != FrameStatus::New && CaptureClock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_EQ(frame.image.size(), c.gives);
+        source.reset();  // the capture thread ends
+        const Calls calls = log->taken();
+        const Calls expected = {
+            {"open", 3}, {"queue", 1}, {"width", c.asked.width}, {"height", c.asked.height}};
+        ASSERT_GE(calls.size(), expected.size());
+        EXPECT_EQ(Calls(calls.begin(), calls.begin() + 4), expected);
+        EXPECT_EQ(err.str(), c.line);
+    }
+}
+
+TEST(OpenCameraDevice, DeviceThatDoesNotOpenOpensNothing) {
+    auto log = std::make_shared<DeviceLog>();
+    CaptureOptions options;
+    options.deviceCapture = [log] { return std::make_unique<FakeDevice>(log, false); };
+    EXPECT_EQ(openCaptureLocation("0", options), nullptr);
+    const Calls expected = {{"open", 0}};
+    EXPECT_EQ(log->taken(), expected);
 }
 
 cv::Mat frameOf(cv::Size size, int value) { return cv::Mat(size, CV_8UC3, cv::Scalar::all(value)); }
