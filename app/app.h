@@ -48,6 +48,10 @@ class App {
     void draw_teapot();
     void draw_camera_panel();
     void poll_tracker(Millis now);
+    // Binds and enables the camera texture, uploads the image "Camera Filter"
+    // selects when the frame is new or the texture is stale, and leaves
+    // texturing on only for "Scene".
+    void upload_camera_texture(bool newFrame);
 
     // --- input -----------------------------------------------------------------
     void keyboard(unsigned char key, int x, int y);
@@ -105,6 +109,9 @@ class App {
     bool m_cameraPanel = true;
     bool m_centered = true;
     int m_cameraFilter = 0;  // 0 frame, 1 cyan score, 2 red score
+    // The texture does not hold the kept image of m_cameraFilter: the filter
+    // changed, or frames came while no output showed it.
+    bool m_textureStale = false;
     TrackBox m_cyan;
     TrackBox m_red;
     TrackBox m_glasses;

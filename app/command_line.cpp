@@ -151,6 +151,21 @@ void addHeadOptions(OptionsApp& cli, HeadOptions& head) {
         ->type_name("X,Y");
 }
 
+// --camera-size over ANAGLYPH_CAMERA_SIZE; checkCameraSize reads whichever was given.
+CLI::Option* addCameraSizeOption(CLI::App& cli, CaptureSettings& capture) {
+    return cli
+        .add_option("--camera-size", capture.cameraSizeText,
+                    "the size asked of a camera device, default 320x240; 640x480 lets the "
+                    "glasses tracker follow you beyond about 60 cm. A pipeline, file or "
+                    "sequence keeps its own size (ANAGLYPH_CAMERA_SIZE)")
+        ->type_name("WxH");
+}
+
+std::string checkCameraSize(const CLI::Option& option, CaptureSettings& capture) {
+    return parseCameraSizeSetting(capture,
+                                  option.count() > 0 ? "--camera-size" : "ANAGLYPH_CAMERA_SIZE");
+}
+
 CommandLine usageError(CommandLine result, const std::string& why, const std::string& usage) {
     result.exitNow = true;
     result.exitCode = kUsageErrorExit;
@@ -181,6 +196,7 @@ CommandLine parse(const std::vector<std::string>& args, const ViewerOptions& fro
                    "a video file or an image sequence such as take/frame%06d.png "
                    "(ANAGLYPH_CAPTURE)")
         ->type_name("SRC");
+    const CLI::Option* cameraSize = addCameraSizeOption(cli, o.capture);
     cli.add_flag("--loop", o.capture.loop,
                  "start a replayed file again at its end (ANAGLYPH_CAPTURE_LOOP)");
     cli.add_option("--record", o.capture.recordFolder,
@@ -302,6 +318,8 @@ CommandLine parse(const std::vector<std::string>& args, const ViewerOptions& fro
     if (!filterName.empty()) o.eyeFilter = indexOf(kFilterNames, filterName);
     if (!drawName.empty()) o.drawMode = indexOf(kDrawNames, drawName);
     if (!o.modelFile.empty() && modelType->count() == 0) o.model = kLoadedModel;
+    const std::string cameraSizeError = checkCameraSize(*cameraSize, o.capture);
+    if (!cameraSizeError.empty()) return usageError(result, cameraSizeError, cli.help());
     const std::string windowError = parseWindowViewOptions(o.window);
     if (!windowError.empty()) return usageError(result, windowError, cli.help());
     const std::string headError = parseHeadOptions(o.head);

@@ -148,4 +148,7 @@ void App::set_camera_output(bool panel, bool scene) {
     m_cameraInScene = scene;
 }
 
-void App::set_camera_filter(int value) { m_cameraFilter = value; }
+void App::set_camera_filter(int value) {
+    if (value != m_cameraFilter) m_textureStale = true;
+    m_cameraFilter = value;
+}

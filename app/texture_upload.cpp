@@ -2,6 +2,8 @@
 // settings for any row step, and only the pixels replaced while the size stays.
 #include "app/texture_upload.h"
 
+#include <opencv2/imgproc.hpp>
+
 namespace {
 
 constexpr GLint kMaxUnpackAlignment = 8;  // the largest alignment GL accepts
@@ -47,10 +49,11 @@ bool boundLevelZeroIs(int width, int height, GLint internalFormat) {
 std::optional<TextureFormat> textureFormatForFilter(int cameraFilter) {
     switch (cameraFilter) {
         case 0:
-            return TextureFormat{GL_RGB8, GL_BGR, GL_UNSIGNED_BYTE, 3};
+            return TextureFormat{GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, 3, cv::COLOR_BGR2RGBA, 4};
         case 1:
         case 2:
-            return TextureFormat{GL_LUMINANCE8, GL_LUMINANCE, GL_UNSIGNED_BYTE, 1};
+            return TextureFormat{
+                GL_LUMINANCE8, GL_LUMINANCE, GL_UNSIGNED_BYTE, 1, kNoConversion, 1};
         default:
             return std::nullopt;
     }
@@ -71,10 +74,17 @@ bool uploadCameraImage(const cv::Mat& image, int cameraFilter) {
         return false;
     }
     cv::Mat pixels = image;
-    UnpackLayout layout = unpackLayoutFor(pixels.step[0], format->channels);
+    if (format->conversion != kNoConversion) {
+        // Kept from upload to upload (GL is driven from one thread), so that
+        // a poll does not allocate the converted frame anew.
+        static thread_local cv::Mat converted;
+        cv::cvtColor(image, converted, format->conversion);
+        pixels = converted;
+    }
+    UnpackLayout layout = unpackLayoutFor(pixels.step[0], format->uploadedChannels);
     if (layout.needsCopy) {
-        pixels = image.clone();  // continuous: the step is width x channels
-        layout = unpackLayoutFor(pixels.step[0], format->channels);
+        pixels = pixels.clone();  // continuous: the step is width x channels
+        layout = unpackLayoutFor(pixels.step[0], format->uploadedChannels);
     }
 
     const UnpackState saved = readUnpackState();

@@ -13,10 +13,16 @@ struct TextureFormat {
     GLint internalFormat;
     GLenum pixelFormat;
     GLenum pixelType;
-    int channels;  // what the cv::Mat must hold for this format
+    int channels;          // what the cv::Mat must hold for this format
+    int conversion;        // the cv::cvtColor code applied first; kNoConversion for none
+    int uploadedChannels;  // bytes per pixel of what reaches GL
 };
 
-// 0 the BGR frame, 1 and 2 the score images as grey levels; none for other values.
+constexpr int kNoConversion = -1;
+
+// 0 the BGR frame as RGBA (llvmpipe copies RGBA into an RGBA texture as it is,
+// where it converts BGR pixel by pixel: the conversion here costs a fifth of
+// that), 1 and 2 the score images as grey levels; none for other values.
 std::optional<TextureFormat> textureFormatForFilter(int cameraFilter);
 
 // The unpack settings that make GL walk rows that lie rowStepBytes apart.

@@ -24,6 +24,20 @@ double App::sample_millis(Millis now) const {
     return now - std::chrono::duration<double, std::milli>(m_realCamera.m_frameAge).count();
 }
 
+void App::upload_camera_texture(bool newFrame) {
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, m_texture);
+    // Without a new frame the kept image is uploaded only when the texture
+    // owes it: an ended replay or an unplugged camera has no next frame to
+    // bring a new "Camera Filter" choice.
+    const cv::Mat* image =
+        newFrame || m_textureStale ? m_realCamera.image(m_cameraFilter) : nullptr;
+    if (image != nullptr) uploadCameraImage(*image, m_cameraFilter);
+    m_textureStale = false;
+    check_gl_error("genteximage", *m_err);
+    if (!m_cameraInScene) disableTexturing();
+}
+
 void App::poll_tracker(Millis now) {
     const bool textureShown = m_cameraInScene || m_cameraPanel;
     // Received poses are drained at every frame, so the newest one is drawn.
@@ -37,6 +51,7 @@ void App::poll_tracker(Millis now) {
         } else if (!textureShown) {
             disableTexturing();
         }
+        if (textureShown && m_textureStale) upload_camera_texture(false);
         return;
     }
 
@@ -61,13 +76,10 @@ void App::poll_tracker(Millis now) {
     if (!textureShown) {
         // Otherwise a switch from "Scene" to "None" would leave the model textured.
         disableTexturing();
+        // Nothing uploads the frame meanwhile, so it is owed once shown.
+        if (newFrame) m_textureStale = true;
     } else {
-        glEnable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, m_texture);
-        const cv::Mat* image = newFrame ? m_realCamera.image(m_cameraFilter) : nullptr;
-        if (image != nullptr) uploadCameraImage(*image, m_cameraFilter);
-        check_gl_error("genteximage", *m_err);
-        if (!m_cameraInScene) disableTexturing();
+        upload_camera_texture(newFrame);
     }
     // Polling at every frame, a frame that finds nothing newer has done no
     // camera work and counts as a frame that did not poll.

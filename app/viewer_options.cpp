@@ -11,6 +11,9 @@ ViewerOptions viewerOptionsFromEnvironment(const ViewerOptions& base) {
     overlayText("ANAGLYPH_CAPTURE", options.capture.location);
     overlayFlag("ANAGLYPH_CAPTURE_LOOP", options.capture.loop);
     overlayText("ANAGLYPH_RECORD", options.capture.recordFolder);
+    overlayText("ANAGLYPH_CAMERA_SIZE", options.capture.cameraSizeText);
+    // A bad text leaves the default here; the command line reports it.
+    parseCameraSizeSetting(options.capture, "ANAGLYPH_CAMERA_SIZE");
     overlayFlag("ANAGLYPH_STATS", options.stats);
     overlayFlag("ANAGLYPH_SMOOTH", options.smooth);
     overlayFlag("ANAGLYPH_DEBUG", options.debug);

@@ -8,14 +8,12 @@
 #include <functional>
 #include <opencv2/videoio.hpp>
 
+#include "realcamera/capture/camera_size.h"
 #include "realcamera/capture/grabber.h"
 #include "realcamera/capture/live_source.h"
 
 namespace {
 
-// The size the tracker asks a webcam for; it works with whatever comes.
-constexpr int kRequestedWidth = 320;
-constexpr int kRequestedHeight = 240;
 // Longer all-digit specs are file names, not device indices.
 constexpr size_t kMaxDeviceDigits = 4;
 constexpr const char* kPipelineLink = " ! ";
@@ -24,19 +22,20 @@ constexpr const char* kPipelineLink = " ! ";
 // drives it; `opener` opens the capture afresh each time.
 class VideoGrabber : public Grabber {
   public:
-    explicit VideoGrabber(std::function<bool(cv::VideoCapture&)> opener)
-        : m_opener(std::move(opener)) {}
+    VideoGrabber(std::function<bool(cv::VideoCapture&)> opener,
+                 std::unique_ptr<cv::VideoCapture> capture)
+        : m_opener(std::move(opener)), m_capture(std::move(capture)) {}
 
     bool open() override {
-        m_capture.release();
-        return m_opener(m_capture) && m_capture.isOpened();
+        m_capture->release();
+        return m_opener(*m_capture) && m_capture->isOpened();
     }
-    bool grab(cv::Mat& frame) override { return m_capture.read(frame) && !frame.empty(); }
-    void close() override { m_capture.release(); }
+    bool grab(cv::Mat& frame) override { return m_capture->read(frame) && !frame.empty(); }
+    void close() override { m_capture->release(); }
 
   private:
     std::function<bool(cv::VideoCapture&)> m_opener;
-    cv::VideoCapture m_capture;
+    std::unique_ptr<cv::VideoCapture> m_capture;
 };
 
 // A video file or image sequence: one frame per read, in order.
@@ -68,14 +67,6 @@ class ReplaySource : public FrameSource {
     cv::Mat m_first;
 };
 
-bool isDeviceIndex(const std::string& location) {
-    if (location.empty() || location.size() > kMaxDeviceDigits) return false;
-    for (char c : location) {
-        if (c < '0' || c > '9') return false;
-    }
-    return true;
-}
-
 // GStreamer's launch syntax links elements with " ! "; no file name does.
 bool isPipeline(const std::string& location) {
     return location.find(kPipelineLink) != std::string::npos;
@@ -96,21 +87,22 @@ bool mayExist(const std::string& location) {
 // at start; one that has not answered by then goes on trying on its thread.
 constexpr std::chrono::milliseconds kFirstOpenAnswer{2000};
 
-std::unique_ptr<FrameSource> openLive(std::function<bool(cv::VideoCapture&)> opener) {
-    auto source = std::make_unique<LiveSource>(std::make_unique<VideoGrabber>(std::move(opener)));
+std::unique_ptr<FrameSource> openLive(
+    std::function<bool(cv::VideoCapture&)> opener,
+    std::unique_ptr<cv::VideoCapture> capture = std::make_unique<cv::VideoCapture>()) {
+    auto source = std::make_unique<LiveSource>(
+        std::make_unique<VideoGrabber>(std::move(opener), std::move(capture)));
     if (source->waitForFirstOpen(kFirstOpenAnswer) == FirstOpen::Failed) return nullptr;
     return source;
 }
 
-std::unique_ptr<FrameSource> openDevice(int index) {
-    return openLive([index](cv::VideoCapture& capture) {
-        if (!capture.open(index)) return false;
-        // Best effort: not every back end has a queue size to set.
-        capture.set(cv::CAP_PROP_BUFFERSIZE, 1);
-        capture.set(cv::CAP_PROP_FRAME_WIDTH, kRequestedWidth);
-        capture.set(cv::CAP_PROP_FRAME_HEIGHT, kRequestedHeight);
-        return true;
-    });
+std::unique_ptr<FrameSource> openDevice(int index, const CaptureOptions& options) {
+    const cv::Size asked = options.cameraSize;
+    return openLive(
+        [index, asked](cv::VideoCapture& capture) {
+            return openCameraDevice(capture, index, asked);
+        },
+        options.deviceCapture ? options.deviceCapture() : std::make_unique<cv::VideoCapture>());
 }
 
 std::unique_ptr<FrameSource> openPipeline(const std::string& pipeline) {
@@ -130,9 +122,23 @@ std::unique_ptr<FrameSource> openReplay(const std::string& location, bool loop) 
 
 }  // namespace
 
+bool isDeviceIndex(const std::string& location) {
+    if (location.empty() || location.size() > kMaxDeviceDigits) return false;
+    for (char c : location) {
+        if (c < '0' || c > '9') return false;
+    }
+    return true;
+}
+
+std::string captureLocation(int device, const CaptureSettings& settings) {
+    return settings.location.empty() ? std::to_string(device) : settings.location;
+}
+
 std::unique_ptr<FrameSource> openCaptureLocation(const std::string& location,
                                                  const CaptureOptions& options) {
-    if (isDeviceIndex(location)) return openDevice(std::atoi(location.c_str()));
+    if (isDeviceIndex(location)) {
+        return openDevice(std::atoi(location.c_str()), options);
+    }
     if (isPipeline(location)) return openPipeline(location);
     return openReplay(location, options.loop);
 }
@@ -144,9 +150,8 @@ std::unique_ptr<FrameSource> openCaptureLocation(const std::string& location) {
 std::unique_ptr<FrameSource> openCaptureSource(int device, const CaptureSettings& settings) {
     CaptureOptions options;
     options.loop = settings.loop;
-    const std::string location =
-        settings.location.empty() ? std::to_string(device) : settings.location;
-    return openCaptureLocation(location, options);
+    options.cameraSize = settings.cameraSize;
+    return openCaptureLocation(captureLocation(device, settings), options);
 }
 
 std::unique_ptr<FrameSource> openCaptureSource(int device) {

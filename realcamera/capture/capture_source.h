@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -10,8 +11,8 @@
 // Opens the frame source the viewer reads: the webcam with index `device`,
 // unless settings.location says otherwise (a device index, a GStreamer
 // pipeline that ends in appsink, a video file, or an image sequence such as
-// recording/frame%04d.png). Null when nothing opens. A webcam or pipeline is
-// live: opened and read on a thread of its own, newest frame only, opened
+// recording/frame%04d.png). A device is asked for settings.cameraSize. Null when nothing opens. A
+// webcam or pipeline is live: opened and read on a thread of its own, newest frame only, opened
 // again when it fails (see LiveSource); it is null when its open fails within
 // two seconds, and one that has not answered by then is handed out all the
 // same. A file or sequence replays one frame per read.
@@ -29,7 +30,17 @@ std::unique_ptr<FrameSource> openCaptureLocation(const std::string& location);
 
 struct CaptureOptions {
     bool loop = false;  // a replay starts again at its end
+    cv::Size cameraSize{kDefaultCameraWidth, kDefaultCameraHeight};  // asked of a device only
+    // Makes the capture a device is opened and read through; empty: a
+    // cv::VideoCapture. The tests hand in a device of their own here.
+    std::function<std::unique_ptr<cv::VideoCapture>()> deviceCapture;
 };
+
+// True when openCaptureLocation reads `location` as a device index.
+bool isDeviceIndex(const std::string& location);
+
+// The location openCaptureSource opens: settings.location, or device `device` when it is empty.
+std::string captureLocation(int device, const CaptureSettings& settings);
 
 // openCaptureLocation with options; a file or sequence opens only when its first
 // frame can be read (that frame is the first one handed out).

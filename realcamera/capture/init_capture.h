@@ -7,7 +7,8 @@
 
 // Opens the capture: device index `device`, unless settings.location names
 // another device index, a video file or an image sequence, and records it
-// when settings.recordFolder is set. Writes "Could not initialize
+// when settings.recordFolder is set. A device that gives another size than
+// settings.cameraSize is said once per size (see noteCameraSize). Writes "Could not initialize
 // capturing...\n" to the tracker's standard error when that fails.
 void initCapture(RealCamera& camera, int device, const CaptureSettings& settings);
 // The same with the settings of the environment (ANAGLYPH_CAPTURE and friends).

@@ -273,6 +273,7 @@ const std::vector<KeyCase>& keyCases() {
         {"send-pose", {"--send-pose", "127.0.0.1:4243"}, "send-pose = \"127.0.0.1:4243\""},
         {"receive-pose", {"--receive-pose", "127.0.0.1:4244"}, "receive-pose = \"127.0.0.1:4244\""},
         {"mirror", {"--mirror"}, "mirror = true"},
+        {"camera-size", {"--camera-size", "640x480"}, "camera-size = \"640x480\""},
         {"camera-offset-mm", {"--camera-offset-mm", "120,15"}, "camera-offset-mm = \"120,15\""},
     };
     return table;

@@ -2,17 +2,21 @@
 // unpack alignment and row length for a row step.
 #include <gtest/gtest.h>
 
+#include <opencv2/imgproc.hpp>
+
 #include "app/texture_upload.h"
 
-TEST(TextureFormat, FrameIsBgrIntoRgbAndScoresAreGreyLevels) {
+TEST(TextureFormat, FrameIsBgrConvertedToRgbaAndScoresAreGreyLevels) {
     const struct {
         int filter;
         GLint internalFormat;
         GLenum pixelFormat;
         int channels;
-    } cases[] = {{0, GL_RGB8, GL_BGR, 3},
-                 {1, GL_LUMINANCE8, GL_LUMINANCE, 1},
-                 {2, GL_LUMINANCE8, GL_LUMINANCE, 1}};
+        int conversion;
+        int uploadedChannels;
+    } cases[] = {{0, GL_RGBA8, GL_RGBA, 3, cv::COLOR_BGR2RGBA, 4},
+                 {1, GL_LUMINANCE8, GL_LUMINANCE, 1, kNoConversion, 1},
+                 {2, GL_LUMINANCE8, GL_LUMINANCE, 1, kNoConversion, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.filter);
         const auto format = textureFormatForFilter(c.filter);
@@ -21,6 +25,8 @@ TEST(TextureFormat, FrameIsBgrIntoRgbAndScoresAreGreyLevels) {
         EXPECT_EQ(format->pixelFormat, c.pixelFormat);
         EXPECT_EQ(format->pixelType, static_cast<GLenum>(GL_UNSIGNED_BYTE));
         EXPECT_EQ(format->channels, c.channels);
+        EXPECT_EQ(format->conversion, c.conversion);
+        EXPECT_EQ(format->uploadedChannels, c.uploadedChannels);
     }
 }
 

@@ -3,32 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <opencv2/imgproc.hpp>
-#include <random>
 #include <vector>
 
 #include "app/texture_upload.h"
+#include "tests/app/noise_image.h"
 #include "tests/support/artifacts.h"
 #include "tests/support/gl_window.h"
 
 namespace {
-
-// Every pixel different from its neighbours, and no channel equal to another,
-// so a skewed row, a wrong step or swapped channels all show.
-cv::Mat noiseImage(int width, int height, int channels, unsigned seed) {
-    cv::Mat image(height, width, CV_MAKETYPE(CV_8U, channels));
-    std::mt19937 rng(seed);
-    std::uniform_int_distribution<int> byte(0, 255);
-    for (int y = 0; y < height; ++y) {
-        uchar* row = image.ptr<uchar>(y);
-        for (int i = 0; i < width * channels; ++i) row[i] = static_cast<uchar>(byte(rng));
-    }
-    if (channels == 3) {
-        // A saturated blue corner: BGR read as RGB would turn it red.
-        cv::rectangle(image, {0, 0}, {std::min(width, 4) - 1, std::min(height, 4) - 1},
-                      cv::Scalar(255, 0, 0), cv::FILLED);
-    }
-    return image;
-}
 
 GLint levelParameter(GLenum name) {
     GLint value = 0;
@@ -72,7 +54,7 @@ class TextureUpload : public testing::Test {
         ASSERT_TRUE(uploadCameraImage(image, filter));
         EXPECT_EQ(drainGlErrors(), 0);
         EXPECT_EQ(levelParameter(GL_TEXTURE_INTERNAL_FORMAT),
-                  filter == 0 ? GL_RGB8 : GL_LUMINANCE8);
+                  filter == 0 ? GL_RGBA8 : GL_LUMINANCE8);
         EXPECT_EQ(levelParameter(GL_TEXTURE_WIDTH), image.cols);
         EXPECT_EQ(levelParameter(GL_TEXTURE_HEIGHT), image.rows);
         const cv::Mat texels = readTexture(image.channels());

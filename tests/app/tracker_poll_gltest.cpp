@@ -229,7 +229,7 @@ TEST_F(TrackerPoll, PanelUploadsThenSwitchesTexturingOff) {
     frameAt(1);
     const TextureState s = textureState();
     EXPECT_EQ(s.width, kFrameWidth);
-    EXPECT_EQ(s.internalFormat, GL_RGB8);
+    EXPECT_EQ(s.internalFormat, GL_RGBA8);
     expectDisabledAndUnbound();
     cv::Mat expected;
     cv::cvtColor(frame, expected, cv::COLOR_BGR2RGB);
@@ -271,7 +271,7 @@ TEST_F(TrackerPoll, ScoreFiltersUploadGreyLevelsAndFilterZeroTheFrameAgain) {
         int filter;
         GLint internalFormat;
         int channels;
-    } steps[] = {{1, GL_LUMINANCE8, 1}, {2, GL_LUMINANCE8, 1}, {0, GL_RGB8, 3}};
+    } steps[] = {{1, GL_LUMINANCE8, 1}, {2, GL_LUMINANCE8, 1}, {0, GL_RGBA8, 3}};
     int t = 1;
     for (const auto& step : steps) {
         SCOPED_TRACE(step.filter);

@@ -82,4 +82,19 @@ TEST_F(InitCaptureTest, RecordingThatCannotBeWrittenStillTracks) {
     EXPECT_TRUE(sameBytes(m_camera.m_frame, m_scenes[0]));
 }
 
+// The camera size is asked of a device only: a sequence of another size is
+// read as it is, and nothing is said about it.
+TEST_F(InitCaptureTest, SequenceKeepsItsOwnSizeWithoutAWord) {
+    CaptureSettings settings;
+    settings.location = sequence();
+    settings.cameraSize = {640, 480};
+    initCapture(m_camera, 0, settings);
+    ASSERT_TRUE(m_camera.hasCapture());
+    for (size_t i = 0; i < m_scenes.size(); ++i) {
+        ASSERT_TRUE(m_camera.nextFrame());
+        EXPECT_EQ(m_camera.m_frame.size(), m_scenes[i].size());
+    }
+    EXPECT_EQ(m_err.str(), "");
+}
+
 }  // namespace
