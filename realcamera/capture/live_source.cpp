@@ -33,6 +33,7 @@ struct LiveSource::Shared {
     bool stop = false;      // the source is going away
     bool finished = false;  // the capture thread has let the camera go
     FirstOpen firstOpen = FirstOpen::Pending;
+    bool opened = false;  // some open succeeded, the first or a later one
 
     bool stopping() {
         std::lock_guard<std::mutex> lock(mutex);
@@ -41,7 +42,12 @@ struct LiveSource::Shared {
     void answerFirstOpen(bool opened) {
         std::lock_guard<std::mutex> lock(mutex);
         firstOpen = opened ? FirstOpen::Opened : FirstOpen::Failed;
+        this->opened = opened;
         wake.notify_all();
+    }
+    void reopened() {
+        std::lock_guard<std::mutex> lock(mutex);
+        opened = true;
     }
     // Waits until `until` or until the source stops; true when it stopped.
     bool sleepUntil(CaptureClock::time_point until) {
@@ -72,6 +78,7 @@ void LiveSource::captureLoop(Shared& shared, Grabber& grabber, LiveTiming timing
             if (shared.sleepUntil(reopen.nextAttempt())) break;
             reopen.attempted(CaptureClock::now());
             open = grabber.open();
+            if (open) shared.reopened();
             continue;
         }
         const CaptureClock::time_point begin = CaptureClock::now();
@@ -150,6 +157,11 @@ FirstOpen LiveSource::waitForFirstOpen(std::chrono::milliseconds limit) {
     m_shared->wake.wait_for(lock, limit,
                             [this] { return m_shared->firstOpen != FirstOpen::Pending; });
     return m_shared->firstOpen;
+}
+
+bool LiveSource::cameraOpened() const {
+    std::lock_guard<std::mutex> lock(m_shared->mutex);
+    return m_shared->opened;
 }
 
 bool LiveSource::captureThreadEnded() const {

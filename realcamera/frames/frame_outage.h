@@ -9,6 +9,14 @@
 // at one poll in four or five), so only a gap this long counts as an outage.
 constexpr std::chrono::milliseconds kOutageAfter{2000};
 
+// The line an outage is reported with. A camera that opened but has not sent
+// a frame is silent, not missing: only one whose open failed or has not
+// answered "could not" be initialised.
+const char* outagePausedLine(bool hadFrame, bool cameraOpened);
+// The line for the frame that ends an outage: a camera's first frame starts
+// the tracking, it does not resume it.
+const char* outageResumedLine(bool hadFrameBefore);
+
 class FrameOutage {
   public:
     enum class Change { None, Paused, Resumed };
