@@ -26,6 +26,12 @@ constexpr float kDefaultCalibration = 0.5f;
 // Relative tolerance of a number printed with 6 significant digits.
 constexpr float kPrintedPrecision = 1e-5f;
 
+bool close(float a, float b) {
+    return std::fabs(a - b) <= kPrintedPrecision * std::max(1.0f, std::fabs(b));
+}
+
+}  // namespace
+
 bool parseOffsetLine(const std::string& line, float& x, float& y) {
     const std::size_t colon = line.find(':');
     if (colon == std::string::npos || colon == 0 || colon + 1 >= line.size()) return false;
@@ -37,12 +43,6 @@ bool parseOffsetLine(const std::string& line, float& x, float& y) {
     y = std::strtof(right.c_str(), &end);
     return end != right.c_str() && *end == '\0';
 }
-
-bool close(float a, float b) {
-    return std::fabs(a - b) <= kPrintedPrecision * std::max(1.0f, std::fabs(b));
-}
-
-}  // namespace
 
 std::vector<GlassesFrame> makeGlassesSequence(int count, unsigned seed) {
     std::mt19937 rng(seed);
