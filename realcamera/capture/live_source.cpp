@@ -126,8 +126,11 @@ LiveSource::~LiveSource() {
     std::unique_lock<std::mutex> lock(m_shared->mutex);
     m_shared->stop = true;
     m_shared->wake.notify_all();
-    const bool ended =
-        m_shared->wake.wait_for(lock, m_timing.stopWait, [this] { return m_shared->finished; });
+    // A first open that has not answered is not waited for: a pipeline that
+    // never prerolls would hold up every quit by the whole wait.
+    const auto wait = m_shared->firstOpen == FirstOpen::Pending ? std::chrono::milliseconds(0)
+                                                                : m_timing.stopWait;
+    const bool ended = m_shared->wake.wait_for(lock, wait, [this] { return m_shared->finished; });
     lock.unlock();
     // A joinable thread must not reach its destructor; one stuck in a grab is
     // detached and ends with the process (see quitProcess).

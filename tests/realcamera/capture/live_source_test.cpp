@@ -146,6 +146,17 @@ TEST_F(LiveSourceTest, AnOpenThatHangsHoldsUpNothing) {
         << "the thread left in the open ends once it returns";
 }
 
+TEST_F(LiveSourceTest, AnOpenThatHangsIsNotWaitedForAtTheEnd) {
+    m_camera->openHangs = true;
+    LiveTiming patient = kQuick;
+    patient.stopWait = FakeCamera::kGuard / 2;
+    auto source = start(patient);
+    ASSERT_EQ(source->waitForFirstOpen(20ms), FirstOpen::Pending);
+    const auto begin = CaptureClock::now();
+    source.reset();
+    EXPECT_LT(CaptureClock::now() - begin, 200ms) << "the source waited for an open that hangs";
+}
+
 TEST_F(LiveSourceTest, AnOpenThatAnswersLateBringsTheFrames) {
     m_camera->openHangs = true;
     auto source = start();
