@@ -6,6 +6,9 @@
 // (a bad one ends here, exit 1), and only then does glutInit get the X
 // options and open the display. So `anaglyph --help` and a wrong option need
 // no X server, and no window flashes up for a file that cannot be shown.
+// The camera is opened before the window exists: the wait for a camera that
+// is slow to answer then holds up no window that would neither draw nor
+// take a key.
 #include <GL/freeglut.h>
 
 #include <iostream>
@@ -150,6 +153,8 @@ int main(int argc, char** argv) {
     }
     glutInit(&glutArgc, glutArgv.data());
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+    theApp.m_options = options;
+    theApp.open_capture();
     glutCreateWindow("OpenGL - Anaglyph");
 
     glutDisplayFunc(onDisplay);
@@ -162,7 +167,6 @@ int main(int argc, char** argv) {
     glutCloseFunc(onClose);
     buildMenus(options.modelFile.empty() ? "" : modelMenuLabel(options.modelFile));
 
-    theApp.m_options = options;
     theApp.init();
     std::cout << "Usage\n"
               << "Right mouse button opens context menu for some settings.\n"

@@ -33,7 +33,10 @@ class App {
     virtual ~App();
 
     // --- start-up, window and GL context -------------------------------------
-    void init();  // setup_gl, then the capture that m_options names (the webcam, device 0)
+    // The capture that m_options names (the webcam, device 0); it needs no
+    // window, and main opens it before the window exists.
+    void open_capture();
+    void init();  // setup_gl, the model, the tracker and the start options
     void setup_gl();
     void resize(int width, int height);
 

@@ -1,4 +1,4 @@
-// Start-up in the App: GL state and the camera texture, the model file, the capture and the start
+// Start-up in the App: the capture, GL state and the camera texture, the model file and the start
 // options; and the projection and viewport on every resize.
 #include <GL/freeglut.h>
 #include <GL/glu.h>
@@ -28,6 +28,11 @@ void App::init() {
         *m_err << "Cannot load model " << m_options.modelFile
                << ": the graphics driver could not take its triangles\n";
     }
+    apply_start_options();
+    if (!m_statePath.empty()) apply_remembered_state();
+}
+
+void App::open_capture() {
     // OpenCV's back ends warn at length about every camera they fail to open;
     // the viewer says it in one line of its own.
     if (!m_options.debug) cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_ERROR);
@@ -35,8 +40,6 @@ void App::init() {
     open_pose_link();
     // Poses received stand in for the webcam, which then stays closed.
     if (!m_options.head.receivePose) initCapture(m_realCamera, kWebcamDevice, m_options.capture);
-    apply_start_options();
-    if (!m_statePath.empty()) apply_remembered_state();
 }
 
 void App::apply_start_options() {

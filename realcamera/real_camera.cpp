@@ -37,8 +37,7 @@ bool RealCamera::nextFrame() {
         // A live camera between frames, away, or not yet up (its open runs on
         // the capture thread): keep the last images.
         if (m_outage.nothingNew(now) == FrameOutage::Change::Paused) {
-            *m_err << (m_outage.hadFrame() ? kOutagePausedLine
-                                           : "Could not initialize capturing...\n");
+            *m_err << outagePausedLine(m_outage.hadFrame(), m_capture->cameraOpened());
         }
         return false;
     }
@@ -48,8 +47,9 @@ bool RealCamera::nextFrame() {
         m_noFrameReported = true;
         return false;
     }
+    const bool hadFrame = m_outage.hadFrame();
     if (m_outage.frameArrived(now) == FrameOutage::Change::Resumed) {
-        *m_err << kOutageResumedLine;
+        *m_err << outageResumedLine(hadFrame);
     }
     m_frameAge = now - m_captured.arrival;
     m_frameSequence = m_captured.sequence;

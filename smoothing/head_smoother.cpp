@@ -1,4 +1,4 @@
-// Smooth head motion for the three boxes: filtered by centre and size at each poll, carried
+// Smooth head motion for the three boxes: filtered by corner and size at each poll, carried
 // forward to the drawn frame and eased toward on every frame.
 #include "smoothing/head_smoother.h"
 
@@ -7,33 +7,30 @@
 namespace smoothing {
 
 BoxFilter::BoxFilter(const OneEuroParams& params)
-    : m_centreX(params), m_centreY(params), m_width(params), m_height(params) {}
+    : m_x(params), m_y(params), m_width(params), m_height(params) {}
 
-// Centre and size, not corner: the corner moves when only the size jitters.
-// Computed in double, so taking the box apart and back adds no rounding of its own.
+// The corner, which the view uses, and the size, each a channel of its own:
+// a channel never passes its last sample, so the corner cannot pass a stop.
+// (A corner worked out from a filtered centre and size can, by half of what
+// the size still has to go once the centre is there.)
 TrackBox BoxFilter::filter(const TrackBox& box, double seconds) {
-    const double w = m_width.filter(box.w, seconds);
-    const double h = m_height.filter(box.h, seconds);
-    const double centreX = m_centreX.filter(box.x + 0.5 * double(box.w), seconds);
-    const double centreY = m_centreY.filter(box.y + 0.5 * double(box.h), seconds);
-    return {static_cast<float>(centreX - 0.5 * w), static_cast<float>(centreY - 0.5 * h),
-            static_cast<float>(w), static_cast<float>(h)};
+    return {static_cast<float>(m_x.filter(box.x, seconds)),
+            static_cast<float>(m_y.filter(box.y, seconds)),
+            static_cast<float>(m_width.filter(box.w, seconds)),
+            static_cast<float>(m_height.filter(box.h, seconds))};
 }
 
 TrackBox BoxFilter::predicted(double seconds, const PredictionParams& params) const {
     const auto carried = [&](const OneEuroFilter& f) {
-        return carryForward(f.value(), f.raw(), f.speed(), seconds + params.leadSeconds - f.time(),
-                            params);
+        return static_cast<float>(carryForward(f.value(), f.raw(), f.speed(),
+                                               seconds + params.leadSeconds - f.time(), params));
     };
-    const double w = carried(m_width), h = carried(m_height);
-    const double centreX = carried(m_centreX), centreY = carried(m_centreY);
-    return {static_cast<float>(centreX - 0.5 * w), static_cast<float>(centreY - 0.5 * h),
-            static_cast<float>(w), static_cast<float>(h)};
+    return {carried(m_x), carried(m_y), carried(m_width), carried(m_height)};
 }
 
 void BoxFilter::reset() {
-    m_centreX.reset();
-    m_centreY.reset();
+    m_x.reset();
+    m_y.reset();
     m_width.reset();
     m_height.reset();
 }

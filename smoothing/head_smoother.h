@@ -5,7 +5,7 @@
 #include "smoothing/prediction.h"
 
 // Smooth head motion: at each tracker poll an adaptive low-pass filter runs on
-// the centre and size of the three tracked boxes; at each drawn frame the
+// the corner and size of the three tracked boxes; at each drawn frame the
 // boxes the view uses ease from where they were toward the filtered ones.
 namespace smoothing {
 
@@ -33,8 +33,8 @@ struct HeadBoxes {
     TrackBox glasses, cyan, red;
 };
 
-// Four filters: centre x, centre y, width, height (the glasses box may have a
-// negative width; the filter does not mind).
+// Four filters: the corner's x and y, width, height (the glasses box may
+// have a negative width; the filter does not mind).
 class BoxFilter {
   public:
     explicit BoxFilter(const OneEuroParams& params);
@@ -46,7 +46,7 @@ class BoxFilter {
     bool started() const { return m_width.started(); }
 
   private:
-    OneEuroFilter m_centreX, m_centreY, m_width, m_height;
+    OneEuroFilter m_x, m_y, m_width, m_height;
 };
 
 class HeadSmoother {

@@ -33,6 +33,7 @@ struct LiveSource::Shared {
     bool stop = false;      // the source is going away
     bool finished = false;  // the capture thread has let the camera go
     FirstOpen firstOpen = FirstOpen::Pending;
+    bool opened = false;  // some open succeeded, the first or a later one
 
     bool stopping() {
         std::lock_guard<std::mutex> lock(mutex);
@@ -41,7 +42,12 @@ struct LiveSource::Shared {
     void answerFirstOpen(bool opened) {
         std::lock_guard<std::mutex> lock(mutex);
         firstOpen = opened ? FirstOpen::Opened : FirstOpen::Failed;
+        this->opened = opened;
         wake.notify_all();
+    }
+    void reopened() {
+        std::lock_guard<std::mutex> lock(mutex);
+        opened = true;
     }
     // Waits until `until` or until the source stops; true when it stopped.
     bool sleepUntil(CaptureClock::time_point until) {
@@ -72,6 +78,7 @@ void LiveSource::captureLoop(Shared& shared, Grabber& grabber, LiveTiming timing
             if (shared.sleepUntil(reopen.nextAttempt())) break;
             reopen.attempted(CaptureClock::now());
             open = grabber.open();
+            if (open) shared.reopened();
             continue;
         }
         const CaptureClock::time_point begin = CaptureClock::now();
@@ -119,8 +126,11 @@ LiveSource::~LiveSource() {
     std::unique_lock<std::mutex> lock(m_shared->mutex);
     m_shared->stop = true;
     m_shared->wake.notify_all();
-    const bool ended =
-        m_shared->wake.wait_for(lock, m_timing.stopWait, [this] { return m_shared->finished; });
+    // A first open that has not answered is not waited for: a pipeline that
+    // never prerolls would hold up every quit by the whole wait.
+    const auto wait = m_shared->firstOpen == FirstOpen::Pending ? std::chrono::milliseconds(0)
+                                                                : m_timing.stopWait;
+    const bool ended = m_shared->wake.wait_for(lock, wait, [this] { return m_shared->finished; });
     lock.unlock();
     // A joinable thread must not reach its destructor; one stuck in a grab is
     // detached and ends with the process (see quitProcess).
@@ -150,6 +160,11 @@ FirstOpen LiveSource::waitForFirstOpen(std::chrono::milliseconds limit) {
     m_shared->wake.wait_for(lock, limit,
                             [this] { return m_shared->firstOpen != FirstOpen::Pending; });
     return m_shared->firstOpen;
+}
+
+bool LiveSource::cameraOpened() const {
+    std::lock_guard<std::mutex> lock(m_shared->mutex);
+    return m_shared->opened;
 }
 
 bool LiveSource::captureThreadEnded() const {

@@ -41,6 +41,7 @@ class LiveSource : public FrameSource {
     LiveSource& operator=(const LiveSource&) = delete;
 
     FrameStatus take(CapturedFrame& frame) override;
+    bool cameraOpened() const override;
     // A copy of the newest frame, if there is one newer than the last read, for
     // the caller to keep; false otherwise.
     bool read(cv::Mat& frame) override;

@@ -32,6 +32,7 @@ class RecordingSource : public FrameSource {
         if (status == FrameStatus::New && m_recording && !frame.image.empty()) write(frame.image);
         return status;
     }
+    bool cameraOpened() const override { return m_inner->cameraOpened(); }
 
   private:
     void write(const cv::Mat& frame) {

@@ -1,6 +1,15 @@
 // The outage rule's two events: a frame arrived, or a poll found nothing new.
 #include "realcamera/frames/frame_outage.h"
 
+const char* outagePausedLine(bool hadFrame, bool cameraOpened) {
+    if (hadFrame || cameraOpened) return kOutagePausedLine;
+    return "Could not initialize capturing...\n";
+}
+
+const char* outageResumedLine(bool hadFrameBefore) {
+    return hadFrameBefore ? kOutageResumedLine : "Camera frames at last; tracking started\n";
+}
+
 FrameOutage::Change FrameOutage::frameArrived(CaptureClock::time_point now) {
     m_lastFrame = now;
     m_started = true;

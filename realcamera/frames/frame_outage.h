@@ -13,6 +13,14 @@ constexpr std::chrono::milliseconds kOutageAfter{2000};
 constexpr const char* kOutagePausedLine = "Camera delivered no frame; tracking paused\n";
 constexpr const char* kOutageResumedLine = "Camera frames again; tracking resumed\n";
 
+// The line an outage is reported with. A camera that opened but has not sent
+// a frame is silent, not missing: only one whose open failed or has not
+// answered "could not" be initialised.
+const char* outagePausedLine(bool hadFrame, bool cameraOpened);
+// The line for the frame that ends an outage: a camera's first frame starts
+// the tracking, it does not resume it.
+const char* outageResumedLine(bool hadFrameBefore);
+
 class FrameOutage {
   public:
     enum class Change { None, Paused, Resumed };

@@ -41,4 +41,9 @@ class FrameSource {
         ++frame.sequence;
         return FrameStatus::New;
     }
+
+    // Whether the camera behind the source has opened: false only for a live
+    // source whose open failed or has not answered yet (it opens on a thread
+    // of its own), so that a silence can be told from a camera never set up.
+    virtual bool cameraOpened() const { return true; }
 };

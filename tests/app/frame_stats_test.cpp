@@ -78,6 +78,29 @@ TEST(FrameStats, ReportsEveryKeyFromOneWindow) {
     EXPECT_EQ(f.size(), 14u);
 }
 
+// With two hundred samples 1 to 200 each tail key tells its percentile from
+// the others: the median is 100, the 99th percentile 198, the largest 200.
+TEST(FrameStats, EveryMaximumIsTheLargestSampleNotATailPercentile) {
+    FrameStats stats;
+    for (int i = 1; i <= 200; ++i) {
+        const double ms = i;
+        stats.addFrame(ms, false);
+        stats.addPoll(ms);
+        stats.addNewFrame(ms, std::uint64_t(i));
+        stats.addLatency(ms);
+    }
+    const auto f = fields(stats.report(5.0));
+    EXPECT_EQ(f.at("frame_p50_ms"), "100.00");
+    EXPECT_EQ(f.at("frame_p99_ms"), "198.00");
+    EXPECT_EQ(f.at("frame_max_ms"), "200.00");
+    EXPECT_EQ(f.at("poll_p50_ms"), "100.000");
+    EXPECT_EQ(f.at("poll_max_ms"), "200.000");
+    EXPECT_EQ(f.at("age_p50_ms"), "100.0");
+    EXPECT_EQ(f.at("age_max_ms"), "200.0");
+    EXPECT_EQ(f.at("latency_p50_ms"), "100.0");
+    EXPECT_EQ(f.at("latency_max_ms"), "200.0");
+}
+
 TEST(FrameStats, EachWindowStartsEmptyAndCountsCameraFramesSinceTheLast) {
     FrameStats stats;
     stats.addFrame(5.0, true);

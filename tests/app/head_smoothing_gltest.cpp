@@ -3,6 +3,8 @@
 // until they reach the new position, and calibrating zeroes them at once.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -151,6 +153,45 @@ TEST_F(HeadSmoothing, ALensThePollDoesNotFindKeepsItsSmoothedBox) {
     EXPECT_FALSE(app.m_realCamera.m_redFound);
     EXPECT_TRUE(app.m_headSmoother.filtered().red == redBefore);
     EXPECT_FALSE(app.m_headSmoother.filtered().cyan == cyanBefore);
+}
+
+// A live camera's frames, each polled some milliseconds after it arrived:
+// the smoother's samples are timed by the arrival, so how late each poll
+// came changes nothing of what the filter made of them.
+TEST_F(HeadSmoothing, LiveSamplesAreTimedByTheFramesArrivalNotByThePoll) {
+    constexpr int kCameraPeriodMs = 100;
+    const CaptureClock::time_point captureBase = CaptureClock::now();
+    app.m_realCamera.m_clock = [this, captureBase] {
+        return captureBase + std::chrono::milliseconds(rawMillis);
+    };
+    app.m_options.pollMs = 0;
+    app.m_options.predictMs = 0;
+    const std::vector<GlassesFrame> moving = makeGlassesSequence(kMovedFrame + 1, kSeed);
+    // The same frames and arrivals, polled 5 ms after each, or alternately 5
+    // and 70 ms after: 100 ms apart as they arrived, 35 and 165 as polled.
+    const auto filteredAfter = [&](const std::vector<int>& pollDelaysMs) {
+        auto script = std::make_shared<SourceScript>();
+        app.m_realCamera.setCapture(scriptedSource(script, ScriptedSource::Kind::Live));
+        app.set_smooth(false);
+        app.set_smooth(true);
+        const int start = rawMillis + kCameraPeriodMs;
+        for (std::size_t k = 0; k < moving.size(); ++k) {
+            const int arrival = start + int(k) * kCameraPeriodMs;
+            script->arrival = captureBase + std::chrono::milliseconds(arrival);
+            script->frames.push_back(moving[k].image);
+            rawMillis = arrival + pollDelaysMs[k % pollDelaysMs.size()];
+            app.draw_frame(app.now_millis());
+            EXPECT_TRUE(script->frames.empty()) << "frame " << k << " was not polled";
+        }
+        return app.m_headSmoother.filtered().red;
+    };
+    const TrackBox steady = filteredAfter({5});
+    const TrackBox uneven = filteredAfter({5, 70});
+    EXPECT_NEAR(uneven.x, steady.x, 1e-6f);
+    EXPECT_NEAR(uneven.y, steady.y, 1e-6f);
+    EXPECT_NEAR(uneven.w, steady.w, 1e-6f);
+    // The fixture means something only if the filter is still on its way.
+    EXPECT_GT(std::fabs(steady.x - app.m_red.x), 1e-3f) << "the filter already sat on the head";
 }
 
 }  // namespace

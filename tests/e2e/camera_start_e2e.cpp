@@ -1,16 +1,19 @@
 // The viewer's start with a camera that does not answer: a live pipeline
 // whose valve holds back every frame, so its open never returns (as with a
-// network camera that is offline). The viewer draws all the same, says that
-// capturing could not be initialised, and quits at once. A device index that
-// fails at once keeps the start-up output it always had.
+// network camera that is offline). The viewer draws all the same, from the
+// moment its window appears, says that capturing could not be initialised,
+// and quits at once whenever 'q' comes. A device index that fails at once
+// keeps the start-up output it always had.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <iostream>
 #include <string>
 #include <thread>
 
+#include "tests/support/artifacts.h"
 #include "tests/support/private_display.h"
 #include "tests/support/process.h"
 #include "tests/support/tracking_sequence.h"
@@ -28,6 +31,20 @@ constexpr auto kExitTimeout = 20s;
 constexpr auto kQuitAtOnce = 1000ms;
 constexpr auto kQuitMargin = 500ms;
 constexpr std::size_t kDrawnFrames = 20;
+// Seen from outside: the window shows a drawn frame this soon after it
+// appears, and a 'q' ends the viewer this soon after it is sent.
+constexpr auto kFirstDrawWithin = 500ms;
+constexpr auto kQuitWithin = 500ms;
+// When 'q' comes after the window appeared, one start each: from at once to
+// well after the capture's 2 s wait for the camera's answer would have ended.
+constexpr std::chrono::milliseconds kQuitMoments[] = {0ms,    100ms,  250ms,  500ms,  750ms,
+                                                      1000ms, 1500ms, 2000ms, 2500ms, 3000ms};
+// The first frame: the red/green teapot's lines, in a colour neither black
+// nor grey (what the server shows before the viewer draws). Far fewer
+// pixels than the teapot covers.
+constexpr int kDrawnPixels = 200;
+constexpr int kBright = 100;
+constexpr int kDark = 50;
 using viewer_text::kNoCamera;
 using viewer_text::kTitle;
 using viewer_text::kUsage;
@@ -52,6 +69,21 @@ bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit)
         std::this_thread::sleep_for(50ms);
     }
     return done();
+}
+
+// Pixels that only a pass through one colour channel can have made: bright
+// red or bright green with the other channels dark.
+int onePassPixels(const cv::Mat& image) {
+    int count = 0;
+    for (int y = 0; y < image.rows; ++y) {
+        for (int x = 0; x < image.cols; ++x) {
+            const cv::Vec3b bgr = image.at<cv::Vec3b>(y, x);
+            const bool red = bgr[2] > kBright && bgr[1] < kDark && bgr[0] < kDark;
+            const bool green = bgr[1] > kBright && bgr[2] < kDark && bgr[0] < kDark;
+            count += red || green;
+        }
+    }
+    return count;
 }
 
 class CameraStartE2E : public testing::Test {
@@ -87,6 +119,39 @@ TEST_F(CameraStartE2E, ACameraThatNeverAnswersLeavesTheViewerDrawingAndQuitting)
     EXPECT_LT(took, kQuitAtOnce + kQuitMargin);
     EXPECT_EQ(viewer.stdoutText().rfind(kUsage, 0), 0u) << "the output was not flushed whole";
     EXPECT_EQ(viewer.stderrText(), kNoCamera) << "one line, no 'no capture in nextframe'";
+}
+
+TEST_F(CameraStartE2E, ACameraThatNeverAnswersDrawsOnceTheWindowIsThereAndQuitsAtAnyMoment) {
+    using Clock = std::chrono::steady_clock;
+    for (const std::chrono::milliseconds moment : kQuitMoments) {
+        SCOPED_TRACE("'q' " + std::to_string(moment.count()) + " ms after the window appeared");
+        ChildProcess viewer(kStdbuf, {"-oL", ANAGLYPH_BINARY}, captureEnv(kSilentPipeline));
+        const auto window = waitForWindow(kTitle, kStartTimeout);
+        ASSERT_TRUE(window) << viewer.stderrText();
+        const Clock::time_point appeared = Clock::now();
+        cv::Mat seen;
+        Clock::time_point drawnAt;
+        do {
+            seen = grabWindow(*window);
+            drawnAt = Clock::now();
+        } while (onePassPixels(seen) < kDrawnPixels && drawnAt - appeared < kFirstDrawWithin);
+        const auto drawnAfter =
+            std::chrono::duration_cast<std::chrono::milliseconds>(drawnAt - appeared);
+        EXPECT_GE(onePassPixels(seen), kDrawnPixels)
+            << "nothing drawn " << drawnAfter.count() << " ms after the window appeared; saw "
+            << dumpImage("camera_start_first_draw", seen);
+
+        std::this_thread::sleep_until(std::max(appeared + moment, Clock::now()));
+        const Clock::time_point sent = Clock::now();
+        ASSERT_TRUE(sendKey(*window, "q"));
+        ASSERT_TRUE(viewer.waitExit(kExitTimeout)) << "'q' did not end the viewer";
+        const auto took =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent);
+        std::cout << "'q' at " << moment.count() << " ms: drawn after " << drawnAfter.count()
+                  << " ms, quit in " << took.count() << " ms\n";
+        EXPECT_EQ(viewer.exitStatus(), 0);
+        EXPECT_LT(took.count(), kQuitWithin.count());
+    }
 }
 
 TEST_F(CameraStartE2E, ADeviceThatFailsAtOnceKeepsTheStartUpOutput) {

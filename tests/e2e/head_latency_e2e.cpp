@@ -1,15 +1,15 @@
 // How soon the view follows a head that jumps: the real viewer on a paced
 // pipeline whose glasses jump between two places, its offset lines
-// timestamped as they arrive (line-buffered through stdbuf). Judged as
-// ratios within one run: the spread of the delay from jump to changed line
-// against the viewer's own frame time, and the latency the stats report.
+// timestamped as they arrive (line-buffered through stdbuf). Judged within
+// one run against the viewer's own frame times: the spread of the delay from
+// jump to changed line, and the latency the stats report. The second stats
+// window is the one judged: the first holds the start-up's slow frames.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -17,6 +17,7 @@
 
 #include "tests/support/private_display.h"
 #include "tests/support/process.h"
+#include "tests/support/timed_lines.h"
 #include "tests/support/tracking_sequence.h"
 #include "tests/support/viewer_texts.h"
 #include "tests/support/x11_window.h"
@@ -32,7 +33,11 @@ constexpr int kMovedFrame = 6;     // the sequence frame the head jumps to: abou
 constexpr auto kRunTimeout = 60s;  // software GL on a busy machine
 constexpr auto kExitTimeout = 20s;
 constexpr auto kReadPause = 200us;  // how often the growing output is read
-constexpr double kMostFramePerCameraPeriod = 1.0 / 3;
+// The window judged: the stats line that closes it.
+constexpr int kJudgedStats = 2;
+// What the test's own reading of the output may add to a delay (it shares
+// the cores with the viewer).
+constexpr double kReadingMs = 5.0;
 using viewer_text::kTitle;
 const char* const kStdbuf = "/usr/bin/stdbuf";
 
@@ -42,35 +47,6 @@ struct Case {
     double fps;
     int framesPerPlace;  // camera frames between two jumps
     int pollMs;
-};
-
-// One line of the viewer's output and when the test saw it.
-struct TimedLine {
-    Clock::time_point at;
-    std::string text;
-};
-
-// Reads the child's standard output as it grows, stamping each complete line.
-class LineReader {
-  public:
-    explicit LineReader(const std::string& path) : m_in(path, std::ios::binary) {}
-    void poll(std::vector<TimedLine>& lines) {
-        char buffer[65536];
-        m_in.clear();
-        while (m_in.read(buffer, sizeof buffer) || m_in.gcount() > 0) {
-            const Clock::time_point now = Clock::now();
-            m_partial.append(buffer, std::size_t(m_in.gcount()));
-            for (std::size_t end; (end = m_partial.find('\n')) != std::string::npos;) {
-                lines.push_back({now, m_partial.substr(0, end)});
-                m_partial.erase(0, end + 1);
-            }
-            m_in.clear();
-        }
-    }
-
-  private:
-    std::ifstream m_in;
-    std::string m_partial;
 };
 
 Stats parseStats(const std::string& line) {
@@ -133,23 +109,34 @@ class HeadLatency : public testing::TestWithParam<Case> {
 TEST_P(HeadLatency, JumpToChangedLine) {
     const Case& c = GetParam();
     const double periodMs = 1000.0 / c.fps;
+    // The box, the lightest model: the frames stay short even on two cores,
+    // so that a frame or two is small beside a camera period.
     ChildProcess viewer(kStdbuf,
-                        {"-oL", ANAGLYPH_BINARY, "--poll-ms", std::to_string(c.pollMs), "--stats"},
+                        {"-oL", ANAGLYPH_BINARY, "--poll-ms", std::to_string(c.pollMs), "--stats",
+                         "--model-type", "box"},
                         {{"ANAGLYPH_CAPTURE", pipeline()},
                          {"ANAGLYPH_CAPTURE_LOOP", ""},
                          {"ANAGLYPH_RECORD", ""},
                          {"ANAGLYPH_SMOOTH", ""},
                          {"ANAGLYPH_POLL_MS", ""},
                          {"ANAGLYPH_PREDICT_MS", ""}});
-    // The first stats window: the run judged.
     LineReader reader(viewer.stdoutPath());
     std::vector<TimedLine> lines;
     std::optional<Stats> stats;
+    int statsLines = 0;
+    std::size_t windowBegin = 0, windowEnd = 0;  // the judged window's lines
     const auto deadline = Clock::now() + kRunTimeout;
     while (!stats && viewer.running() && Clock::now() < deadline) {
+        const std::size_t before = lines.size();
         reader.poll(lines);
-        for (const TimedLine& line : lines) {
-            if (line.text.rfind("stats: ", 0) == 0) stats = parseStats(line.text);
+        for (std::size_t i = before; i < lines.size(); ++i) {
+            if (lines[i].text.rfind("stats: ", 0) != 0) continue;
+            if (++statsLines == kJudgedStats) {
+                stats = parseStats(lines[i].text);
+                windowEnd = i;
+            } else {
+                windowBegin = i + 1;
+            }
         }
         std::this_thread::sleep_for(kReadPause);
     }
@@ -160,45 +147,33 @@ TEST_P(HeadLatency, JumpToChangedLine) {
     ASSERT_TRUE(stats) << viewer.stderrText();
 
     // The red lens's line, the first of each frame's pair: the first change
-    // of it after each jump. The first found boxes are no jump.
+    // of it after each jump, in the judged window (whose first line is no jump).
     std::vector<Clock::time_point> changes;
-    std::string previous;
-    int offsetLines = 0;
-    int founds = 0;
-    for (const TimedLine& line : lines) {
-        if (line.text.find(':') == std::string::npos || line.text.rfind("fps", 0) == 0 ||
-            line.text.rfind("stats", 0) == 0) {
-            continue;
-        }
-        if (offsetLines++ % 2 != 0) continue;
-        if (line.text != previous && !previous.empty() && ++founds > 1) {
-            changes.push_back(line.at);
-        }
-        previous = line.text;
+    const std::vector<TimedOffset> red = redOffsets(
+        std::vector<TimedLine>(lines.begin() + long(windowBegin), lines.begin() + long(windowEnd)));
+    for (std::size_t i = 1; i < red.size(); ++i) {
+        if (red[i].x != red[i - 1].x || red[i].y != red[i - 1].y) changes.push_back(red[i].at);
     }
     ASSERT_GE(changes.size(), 6u) << "too few jumps seen";
     const std::vector<double> late = delaysBeyondSchedule(changes, periodMs * c.framesPerPlace);
     const double spread = percentile(late, 95) - percentile(late, 5);
-    const double frameMs = stats->at("frame_p50_ms");
-    const double bound = 2 * frameMs + 5.0;
+    // A new frame waits for the next drawn frame to start and is shown at
+    // its end: up to two frames, taken at the window's 99th percentile so
+    // that the bound grows with a busy machine's longer frames.
+    const double frameMs = stats->at("frame_p99_ms");
+    const double twoFrames = 2 * frameMs + kReadingMs;
     std::cout << c.name << ": " << changes.size() << " jumps, spread " << spread
-              << " ms, frame_p50 " << frameMs << " ms, latency_p50 " << stats->at("latency_p50_ms")
-              << " ms, latency_max " << stats->at("latency_max_ms") << " ms\n";
-    // The bounds compare the delay with the viewer's median frame time; they
-    // say something only while the viewer draws three frames or more per
-    // camera frame (at 30 fps, frames under 11 ms). On a machine busy with
-    // other work the frames are longer and vary too much for a median.
-    if (frameMs > kMostFramePerCameraPeriod * periodMs) {
-        GTEST_SKIP() << "frames of " << frameMs << " ms: too slow here to judge";
-    }
-    if (c.pollMs == 0) {
-        EXPECT_LE(spread, bound) << "the line waited for more than a frame or two";
-        ASSERT_GT(stats->at("latency_max_ms"), 0.0);
-        EXPECT_LE(stats->at("latency_max_ms"), periodMs + 2 * frameMs);
-    } else {
-        // Polled every 100 ms, a jump waits up to a poll interval: the old spread.
-        EXPECT_GT(spread, bound);
-    }
+              << " ms, frame_p50 " << stats->at("frame_p50_ms") << " ms, frame_p99 " << frameMs
+              << " ms, latency_p50 " << stats->at("latency_p50_ms") << " ms, latency_max "
+              << stats->at("latency_max_ms") << " ms\n";
+    // Polled every pollMs, a jump also waits up to a poll interval.
+    EXPECT_LE(spread, c.pollMs + twoFrames)
+        << (c.pollMs == 0 ? "the line waited for more than a frame or two"
+                          : "the line waited for more than a poll interval and two frames");
+    // An analysed frame is at most a camera period old when polled (a newer
+    // one replaces it), and is shown by the end of the frame after.
+    ASSERT_GT(stats->at("latency_max_ms"), 0.0);
+    EXPECT_LE(stats->at("latency_max_ms"), periodMs + twoFrames);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, HeadLatency,

@@ -86,20 +86,56 @@ TEST(HeadSmoother, ALensNotFoundDoesNotFeedItsFilter) {
     }
 }
 
-TEST(HeadSmoother, FilterWorksOnCentreAndSizeNotCorner) {
-    // The square grows and shrinks about a fixed centre: its corner jitters,
-    // but the centre stays, and the smoothed corner sits near the mean one.
+TEST(HeadSmoother, ASizeThatJittersAboutAFixedCentreLeavesTheCornerCalm) {
+    // The square grows and shrinks about a fixed centre: its corner jumps by
+    // 0.01 at every poll, the smoothed corner sits near the mean one and
+    // moves far less.
+    constexpr float kGrow = 0.01f;
     HeadSmoother smoother;
     smoother.restart({});
-    TrackBox lens{0.4f, 0.4f, 0.1f, 0.1f};
+    const TrackBox lens{0.4f, 0.4f, 0.1f, 0.1f};
+    float lowest = 1.0f, highest = 0.0f;
     for (int n = 0; n < 100; ++n) {
-        const float grow = (n % 2 == 0) ? 0.01f : -0.01f;
-        TrackBox box{lens.x - grow / 2, lens.y - grow / 2, lens.w + grow, lens.h + grow};
+        const float grow = (n % 2 == 0) ? kGrow : -kGrow;
+        const TrackBox box{lens.x - grow / 2, lens.y - grow / 2, lens.w + grow, lens.h + grow};
         smoother.track({box, box, box}, true, true, n * kPoll);
-        const TrackBox& f = smoother.filtered().cyan;
-        EXPECT_NEAR(f.x + f.w / 2, lens.x + lens.w / 2, 1e-6f) << "poll " << n;
+        if (n < 50) continue;  // the second half: the filter has settled
+        lowest = std::min(lowest, smoother.filtered().cyan.x);
+        highest = std::max(highest, smoother.filtered().cyan.x);
     }
     EXPECT_NEAR(smoother.filtered().cyan.x, lens.x, 0.002f);
+    EXPECT_LT(highest - lowest, kGrow / 5) << "the corner jitters with the size";
+}
+
+// A head that moves down and stops, its lens box larger once it stands (as
+// the search finds it nearer): the view's corner must come to the stop
+// without passing it, though the filtered size is still short of the
+// sample's when the centre is there.
+TEST(HeadSmoother, ACornerDoesNotPassItsStopWhileTheSizeCatchesUp) {
+    constexpr double kCameraPeriod = 1.0 / 30;
+    constexpr float kDrawStep = 1.0f / 60;
+    constexpr float kMovingSide = 0.10f, kStillSide = 0.12f;
+    const auto box = [](float centreY, float side) {
+        return TrackBox{0.5f - side / 2, centreY - side / 2, side, side};
+    };
+    const TrackBox still = box(0.5f, kStillSide);
+    const float stillCorner = 0.5f - kStillSide / 2;  // 0.44, where the corner stops
+    HeadSmoother smoother;
+    smoother.restart({});
+    float worstPast = 0.0f;
+    for (int frame = 0; frame < 180; ++frame) {  // three seconds drawn at 60 Hz
+        const double now = frame * double(kDrawStep);
+        if (frame % 2 == 0) {
+            const int sample = frame / 2;
+            const TrackBox lens = sample < 10 ? box(0.3f + 0.02f * sample, kMovingSide) : still;
+            smoother.track({lens, lens, lens}, true, true, sample * kCameraPeriod);
+        }
+        smoother.ease(kDrawStep, now);
+        worstPast = std::max({worstPast, smoother.applied().red.y - stillCorner,
+                              smoother.filtered().red.y - stillCorner});
+    }
+    EXPECT_LE(worstPast, 1e-6f) << "the corner went past its stop";
+    EXPECT_NEAR(smoother.applied().red.y, still.y, 0.01f) << "it does come to the stop";
 }
 
 TEST(HeadSmoother, SettleAppliesTheFilteredBoxesAtOnce) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "tests/support/gl_window.h"
+#include "tests/support/test_run.h"
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
@@ -18,5 +19,5 @@ int main(int argc, char** argv) {
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
     glutInitWindowSize(kTestWindowWidth, kTestWindowHeight);
     glutCreateWindow("anaglyph GL tests");
-    return RUN_ALL_TESTS();
+    return testRunStatus(RUN_ALL_TESTS());
 }

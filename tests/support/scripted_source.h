@@ -24,6 +24,8 @@ struct SourceScript {
     // A live frame's arrival; none: the time of the take.
     std::optional<CaptureClock::time_point> arrival;
     int calls = 0;  // reads or takes so far
+    // What a live source says of its camera's open (see FrameSource::cameraOpened).
+    bool cameraOpened = true;
 };
 
 class ScriptedSource : public FrameSource {
@@ -52,6 +54,10 @@ class ScriptedSource : public FrameSource {
         frame.arrival = m_script->arrival.value_or(CaptureClock::now());
         ++frame.sequence;
         return FrameStatus::New;
+    }
+
+    bool cameraOpened() const override {
+        return m_kind == Kind::Synchronous || m_script->cameraOpened;
     }
 
   private:

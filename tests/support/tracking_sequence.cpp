@@ -26,6 +26,12 @@ constexpr float kDefaultCalibration = 0.5f;
 // Relative tolerance of a number printed with 6 significant digits.
 constexpr float kPrintedPrecision = 1e-5f;
 
+bool close(float a, float b) {
+    return std::fabs(a - b) <= kPrintedPrecision * std::max(1.0f, std::fabs(b));
+}
+
+}  // namespace
+
 bool parseOffsetLine(const std::string& line, float& x, float& y) {
     const std::size_t colon = line.find(':');
     if (colon == std::string::npos || colon == 0 || colon + 1 >= line.size()) return false;
@@ -38,6 +44,8 @@ bool parseOffsetLine(const std::string& line, float& x, float& y) {
     return end != right.c_str() && *end == '\0';
 }
 
+namespace {
+
 // Normalised boxes and printed offsets come back to pixels a little off.
 constexpr double kPixelSlack = 0.01;
 
@@ -45,10 +53,6 @@ constexpr double kPixelSlack = 0.01;
 bool cornerHolds(double left, double top, const cv::Rect& patch, double margin) {
     return left <= patch.x + kPixelSlack && left >= patch.x - margin - kPixelSlack &&
            top <= patch.y + kPixelSlack && top >= patch.y - margin - kPixelSlack;
-}
-
-bool close(float a, float b) {
-    return std::fabs(a - b) <= kPrintedPrecision * std::max(1.0f, std::fabs(b));
 }
 
 }  // namespace

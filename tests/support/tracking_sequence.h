@@ -60,6 +60,9 @@ struct OffsetPair {
     float redX, redY, cyanX, cyanY;
 };
 
+// One "x:y" head-offset line (without its line end); false for any other line.
+bool parseOffsetLine(const std::string& line, float& x, float& y);
+
 // The "x:y" lines of text, paired in the order written; other lines (fps,
 // messages) are skipped and a trailing incomplete line is ignored.
 std::vector<OffsetPair> parseOffsetPairs(const std::string& text);

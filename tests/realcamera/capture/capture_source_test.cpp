@@ -14,6 +14,7 @@
 
 #include "tests/realcamera/capture/capture_test_folder.h"
 #include "tests/support/artifacts.h"
+#include "tests/support/scripted_source.h"
 
 namespace {
 
@@ -168,6 +169,19 @@ TEST_F(CaptureSourceTest, UnwritableRecordingFolderKeepsTheSourceAndSaysSo) {
 TEST_F(CaptureSourceTest, RecordingANullSourceIsNull) {
     std::ostringstream err;
     EXPECT_EQ(recordFrames(nullptr, m_folder.path(), err), nullptr);
+}
+
+// A recorded camera that has not opened yet must not read as one that has.
+TEST_F(CaptureSourceTest, RecordingPassesOnWhetherTheCameraOpened) {
+    for (bool opened : {false, true}) {
+        auto script = std::make_shared<SourceScript>();
+        script->cameraOpened = opened;
+        std::ostringstream err;
+        auto recorder =
+            recordFrames(scriptedSource(script, ScriptedSource::Kind::Live), m_folder.path(), err);
+        ASSERT_NE(recorder, nullptr);
+        EXPECT_EQ(recorder->cameraOpened(), opened);
+    }
 }
 
 }  // namespace

@@ -90,8 +90,9 @@ class LateGrabber : public Grabber {
 };
 
 // The viewer's quit in small: output written and not flushed, the camera
-// stopped, then the process ended the way App::quit ends it.
-TEST(ExitRaceChild, QuitsWhileAGrabIsHeld) {
+// stopped, then the process ended the way App::quit ends it. Disabled, so a
+// plain run leaves it out; ExitRace runs it in its children.
+TEST(ExitRaceChild, DISABLED_QuitsWhileAGrabIsHeld) {
     const char* delay = std::getenv(kDelayVariable);
     if (delay == nullptr) GTEST_SKIP() << "run as a child of ExitRace";
     static Quit quit;  // outlives the capture thread on every path
@@ -126,7 +127,9 @@ TEST(ExitRace, QuitWhileAGrabReturnsLateEndsCleanlyEveryTime) {
     for (int run = 0; run < kRuns; ++run) {
         delays.push_back(kFirstDelayMs + run * (kLastDelayMs - kFirstDelayMs) / (kRuns - 1));
         runs.push_back(std::make_unique<ChildProcess>(
-            program, std::vector<std::string>{"--gtest_filter=ExitRaceChild.*"},
+            program,
+            std::vector<std::string>{"--gtest_also_run_disabled_tests",
+                                     "--gtest_filter=ExitRaceChild.*"},
             ChildProcess::Env{{kDelayVariable, std::to_string(delays.back())}}));
     }
     for (int run = 0; run < kRuns; ++run) {

@@ -138,11 +138,23 @@ TEST_F(LiveSourceTest, AnOpenThatHangsHoldsUpNothing) {
     auto source = start();
     EXPECT_EQ(source->waitForFirstOpen(20ms), FirstOpen::Pending);
     EXPECT_EQ(source->take(m_frame), FrameStatus::NoNewer);
+    EXPECT_FALSE(source->cameraOpened()) << "an open that has not answered opened nothing";
     source.reset();
     EXPECT_LT(CaptureClock::now() - begin, FakeCamera::kGuard / 2);
     m_camera->change([](FakeCamera& camera) { camera.openHangs = false; });
     EXPECT_TRUE(m_camera->waitUntil([this] { return m_camera->destroyed; }))
         << "the thread left in the open ends once it returns";
+}
+
+TEST_F(LiveSourceTest, AnOpenThatHangsIsNotWaitedForAtTheEnd) {
+    m_camera->openHangs = true;
+    LiveTiming patient = kQuick;
+    patient.stopWait = FakeCamera::kGuard / 2;
+    auto source = start(patient);
+    ASSERT_EQ(source->waitForFirstOpen(20ms), FirstOpen::Pending);
+    const auto begin = CaptureClock::now();
+    source.reset();
+    EXPECT_LT(CaptureClock::now() - begin, 200ms) << "the source waited for an open that hangs";
 }
 
 TEST_F(LiveSourceTest, AnOpenThatAnswersLateBringsTheFrames) {
@@ -152,6 +164,7 @@ TEST_F(LiveSourceTest, AnOpenThatAnswersLateBringsTheFrames) {
     m_camera->push(numberedFrame(5));
     m_camera->change([](FakeCamera& camera) { camera.openHangs = false; });
     EXPECT_EQ(source->waitForFirstOpen(FakeCamera::kGuard), FirstOpen::Opened);
+    EXPECT_TRUE(source->cameraOpened());
     ASSERT_TRUE(waitForGrab(2));
     ASSERT_EQ(source->take(m_frame), FrameStatus::New);
     EXPECT_EQ(frameNumber(m_frame.image), 5);
@@ -161,8 +174,10 @@ TEST_F(LiveSourceTest, AFirstOpenThatFailsIsSaidAndTriedAgainAtThePace) {
     m_camera->opensToFail = 1;
     auto source = start();
     EXPECT_EQ(source->waitForFirstOpen(FakeCamera::kGuard), FirstOpen::Failed);
+    EXPECT_FALSE(source->cameraOpened());
     m_camera->push(numberedFrame(6));
     ASSERT_TRUE(waitForGrab(1));
+    EXPECT_TRUE(source->cameraOpened()) << "the open that succeeded later counts";
     std::lock_guard<std::mutex> lock(m_camera->mutex);
     ASSERT_EQ(m_camera->opens.size(), 2u);
     EXPECT_GE(m_camera->opens[1] - m_camera->opens[0], kQuick.reopenInterval);

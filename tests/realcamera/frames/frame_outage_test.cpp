@@ -133,19 +133,33 @@ TEST_F(TrackerOutage, OutageLinesOnceEachAndTheSnapshotSurvives) {
     EXPECT_EQ(m_out.str(), "");
 }
 
-// A live source whose open has not answered yet (it runs on the capture
-// thread) is silent from the first poll: after the outage time that reads as
-// a camera that could not be initialised, and its first frame as a resumption.
-TEST_F(TrackerOutage, ACameraSilentFromTheStartIsReportedAsNotInitialised) {
+// A live source silent from the first poll: one whose open has not answered
+// (it runs on the capture thread) could not be initialised; one that opened
+// and sends nothing yet is silent. Either way its first frame starts the
+// tracking; nothing had been tracked to resume.
+struct SilentStart {
+    bool opened;
+    const char* outageLine;
+};
+
+class TrackerSilentStart : public TrackerOutage,
+                           public ::testing::WithParamInterface<SilentStart> {};
+
+TEST_P(TrackerSilentStart, IsSaidForWhatItIsAndItsFirstFrameStartsTheTracking) {
+    m_script->cameraOpened = GetParam().opened;
     for (int ms = 0; ms <= 3000; ms += 100) EXPECT_FALSE(pollAt(ms)) << ms;
-    EXPECT_EQ(m_err.str(), "Could not initialize capturing...\n");
+    EXPECT_EQ(m_err.str(), GetParam().outageLine);
     ASSERT_TRUE(pollAt(3100, lensesScene({160, 120}, 7)));
     for (int ms = 3200; ms <= 4000; ms += 100) pollAt(ms);
     EXPECT_EQ(m_err.str(),
-              "Could not initialize capturing...\n"
-              "Camera frames again; tracking resumed\n");
+              std::string(GetParam().outageLine) + "Camera frames at last; tracking started\n");
     EXPECT_EQ(m_out.str(), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Opens, TrackerSilentStart,
+    ::testing::Values(SilentStart{false, "Could not initialize capturing...\n"},
+                      SilentStart{true, "Camera delivered no frame; tracking paused\n"}));
 
 TEST_F(TrackerOutage, CameraBackAtAnotherSizeDropsTheSnapshot) {
     ASSERT_TRUE(pollAt(0, lensesScene({160, 120}, 5)));
