@@ -5,6 +5,15 @@
 
 namespace lens {
 
+namespace {
+
+// Pixels count towards the fit from this share of the core's best cell mean:
+// the colour a webcam's 4:2:0 chroma smears past a lens's edge scores less.
+constexpr int kFitShareNum = 1;
+constexpr int kFitShareDen = 2;
+
+}  // namespace
+
 bool lensShaped(const LensFit& fit) {
     const double aspect = fit.box.w / fit.box.h;
     return fit.box.w >= kMinLensSide && fit.box.h >= kMinLensSide && fit.fill >= kMinFill &&
@@ -26,12 +35,12 @@ const std::vector<Candidate>& CandidateSearch::find(const cv::Mat& score, const 
         const int coreWidth = (core.x1 - core.x0) * side, coreHeight = (core.y1 - core.y0) * side;
         if (coreWidth > widest || coreWidth < kMinLensSide || coreHeight < kMinLensSide) continue;
         // The core's cells, one cell wider on every side for the lens's
-        // edge; its pixels count from half the core's mean score.
+        // edge; its pixels count from a share of the best cell's mean.
         const cv::Rect around((core.x0 - 1) * side, (core.y0 - 1) * side,
                               (core.x1 - core.x0 + 2) * side, (core.y1 - core.y0 + 2) * side);
-        const int mean =
-            static_cast<int>(core.sum / (static_cast<uint64_t>(core.cells) * side * side));
-        const std::optional<LensFit> fit = fitLens(score, around, std::max(1, mean / 2));
+        const int peakMean = static_cast<int>(core.peak / static_cast<uint32_t>(side * side));
+        const int threshold = std::max(1, peakMean * kFitShareNum / kFitShareDen);
+        const std::optional<LensFit> fit = fitLens(score, around, threshold);
         if (!fit || !lensShaped(*fit)) continue;
         m_found.push_back(
             {fit->box, fit->density, fit->fill, fit->density * std::min(1.0, fit->fill)});

@@ -10,7 +10,10 @@ namespace lens {
 std::optional<LensFit> fitLens(const cv::Mat& score, const cv::Rect& around, int threshold) {
     const cv::Rect area = around & cv::Rect(0, 0, score.cols, score.rows);
     // Sums relative to the area's corner keep the squares small and exact.
-    int64_t weight = 0, sx = 0, sy = 0, sxx = 0, syy = 0;
+    // Each pixel weighs its score above the threshold: the fringe that only
+    // just passes (skin under a warm light beside a red lens) barely pulls.
+    const int below = std::max(0, threshold - 1);
+    int64_t weight = 0, sx = 0, sy = 0, sxx = 0, syy = 0, scored = 0;
     int counted = 0;
     for (int y = 0; y < area.height; ++y) {
         const uchar* row = score.ptr<uchar>(area.y + y) + area.x;
@@ -18,9 +21,11 @@ std::optional<LensFit> fitLens(const cv::Mat& score, const cv::Rect& around, int
         for (int x = 0; x < area.width; ++x) {
             const int v = row[x];
             if (v < threshold || v == 0) continue;
-            rowWeight += v;
-            rowX += static_cast<int64_t>(v) * x;
-            rowXX += static_cast<int64_t>(v) * x * x;
+            const int w = v - below;
+            scored += v;
+            rowWeight += w;
+            rowX += static_cast<int64_t>(w) * x;
+            rowXX += static_cast<int64_t>(w) * x * x;
             ++counted;
         }
         weight += rowWeight;
@@ -39,7 +44,7 @@ std::optional<LensFit> fitLens(const cv::Mat& score, const cv::Rect& around, int
     fit.box.w = std::sqrt(12.0 * vx + 1.0);
     fit.box.h = std::sqrt(12.0 * vy + 1.0);
     const double boxArea = fit.box.w * fit.box.h;
-    fit.density = n / boxArea;
+    fit.density = static_cast<double>(scored) / boxArea;
     fit.fill = counted / boxArea;
     return fit;
 }

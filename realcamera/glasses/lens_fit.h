@@ -23,7 +23,8 @@ struct LensFit {
 };
 
 // The fit over the pixels of score (CV_8UC1) inside around (clipped to the
-// image) that score at least threshold, each weighed by its score. A
+// image) that score at least threshold, each weighed by how far its score
+// lies above threshold - 1. A
 // uniform rectangle W pixels wide has a variance of (W^2 - 1) / 12 across,
 // which gives the width back; the height likewise. None when no pixel counts.
 std::optional<LensFit> fitLens(const cv::Mat& score, const cv::Rect& around, int threshold);

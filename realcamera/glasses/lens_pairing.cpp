@@ -20,7 +20,11 @@ bool withinReach(const LensPair& pair, const LensPair& last, int frameWidth) {
            centreDistance(pair.red.box, last.red.box) <= reach;
 }
 
-double ratio(double a, double b) { return std::max(a, b) / std::min(a, b); }
+// Larger over smaller, the larger first shrunk by the colour blur allowed.
+double ratio(double a, double b) {
+    const double smaller = std::min(a, b);
+    return std::max(smaller, std::max(a, b) - kBlurAllowancePx) / smaller;
+}
 
 }  // namespace
 

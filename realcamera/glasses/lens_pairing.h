@@ -19,6 +19,11 @@ struct LensPair {
 // Cardboard glasses have lenses 45 mm wide and 18 mm apart: their centres
 // are 1.4 lens widths apart facing the camera, and a turned head shrinks the
 // widths and the gap alike.
+// A webcam's 4:2:0 chroma and compression smear a lens's colour by a pixel
+// or two on each side, more for red than for cyan: an 11 x 8 px red lens of
+// the evening scenes fits as 14 x 11. Sizes are compared after this much of
+// the difference is forgiven.
+constexpr double kBlurAllowancePx = 3.0;
 constexpr double kMaxSizeRatio = 1.6;  // larger over smaller, widths and heights each
 constexpr double kMinCentreGap = 1.1;  // centre to centre, in mean lens widths
 constexpr double kMaxCentreGap = 2.6;  // the same, upper end: a wide bridge
