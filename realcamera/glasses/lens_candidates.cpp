@@ -7,10 +7,13 @@ namespace lens {
 
 namespace {
 
-// Pixels count towards the fit from this share of the core's best cell mean:
-// the colour a webcam's 4:2:0 chroma smears past a lens's edge scores less.
+// Pixels count towards the fit from a third of the core's best cell mean
+// (each weighed by its score above that). Measured on the distance scenes:
+// a half or two thirds cut off more of a small, smeared lens than of its
+// fringe and moved the evening scenes' centres further; a third found the
+// most pairs with the smallest depth errors.
 constexpr int kFitShareNum = 1;
-constexpr int kFitShareDen = 2;
+constexpr int kFitShareDen = 3;
 
 }  // namespace
 
