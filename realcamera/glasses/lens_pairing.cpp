@@ -37,11 +37,13 @@ bool redOnExpectedSide(const LensBox& cyan, const LensBox& red) { return red.cx 
 bool pairAllowed(const LensBox& cyan, const LensBox& red) {
     if (cyan.w <= 0 || cyan.h <= 0 || red.w <= 0 || red.h <= 0) return false;
     if (!redOnExpectedSide(cyan, red)) return false;
-    if (ratio(cyan.w, red.w) > kMaxSizeRatio || ratio(cyan.h, red.h) > kMaxSizeRatio) return false;
+    if (ratio(cyan.w, red.w) > kMaxSizeRatio || ratio(cyan.h, red.h) > kMaxHeightRatio) {
+        return false;
+    }
     const double width = (cyan.w + red.w) / 2.0, height = (cyan.h + red.h) / 2.0;
     if (std::abs(red.cy - cyan.cy) > kMaxHeightGap * height) return false;
     const double gap = centreDistance(cyan, red);
-    return gap >= kMinCentreGap * width && gap <= kMaxCentreGap * width;
+    return gap >= kMinCentreGap * std::min(cyan.w, red.w) && gap <= kMaxCentreGap * width;
 }
 
 double pairScore(const LensPair& pair) {

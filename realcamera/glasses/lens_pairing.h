@@ -24,8 +24,13 @@ struct LensPair {
 // the evening scenes fits as 14 x 11. Sizes are compared after this much of
 // the difference is forgiven.
 constexpr double kBlurAllowancePx = 3.0;
-constexpr double kMaxSizeRatio = 1.6;  // larger over smaller, widths and heights each
-constexpr double kMinCentreGap = 1.1;  // centre to centre, in mean lens widths
+constexpr double kMaxSizeRatio = 1.6;  // larger over smaller width: a turned head
+// Larger over smaller height: the lenses' heights are alike however the head
+// turns, but a small lens's height is all smear and dimming in the evening
+// scenes (a cyan lens fitted 4.7 px high beside its red partner's 11).
+constexpr double kMaxHeightRatio = 1.8;
+constexpr double kMinCentreGap =
+    1.1;  // centre to centre, in the narrower lens width (smear widens)
 constexpr double kMaxCentreGap = 2.6;  // the same, upper end: a wide bridge
 constexpr double kMaxHeightGap = 0.8;  // centre heights apart, in mean lens heights (~20 degrees)
 constexpr double kMaxJumpShare = 0.5;  // of the frame width: no lens moves farther between polls
