@@ -27,13 +27,13 @@ void CoreFinder::label(const CellGrid& grid, const std::vector<int>& cells, uint
         region.x0 = cols;
         region.y0 = rows;
         m_stack.clear();
-        m_stack.push_back(start);
+        m_stack.push_back({start % cols, start / cols});
         m_state[start] = done;
         while (!m_stack.empty()) {
-            const int at = m_stack.back();
+            const auto [i, j] = m_stack.back();
             m_stack.pop_back();
+            const int at = j * cols + i;
             m_label[at] = id;
-            const int j = at / cols, i = at - j * cols;
             const uint32_t sum = grid.sums[at];
             region.x0 = std::min(region.x0, i);
             region.x1 = std::max(region.x1, i + 1);
@@ -42,14 +42,17 @@ void CoreFinder::label(const CellGrid& grid, const std::vector<int>& cells, uint
             region.sum += sum;
             region.peak = std::max(region.peak, sum);
             ++region.cells;
-            const int next[4] = {i > 0 ? at - 1 : -1, i + 1 < cols ? at + 1 : -1,
-                                 j > 0 ? at - cols : -1, j + 1 < rows ? at + cols : -1};
-            for (const int n : next) {
-                if (n >= 0 && m_state[n] == on) {
+            const auto visit = [&](int ni, int nj) {
+                const int n = nj * cols + ni;
+                if (m_state[n] == on) {
                     m_state[n] = done;
-                    m_stack.push_back(n);
+                    m_stack.push_back({ni, nj});
                 }
-            }
+            };
+            if (i > 0) visit(i - 1, j);
+            if (i + 1 < cols) visit(i + 1, j);
+            if (j > 0) visit(i, j - 1);
+            if (j + 1 < rows) visit(i, j + 1);
         }
         out.push_back(region);
     }

@@ -47,7 +47,11 @@ class CoreFinder {
     // the state is not 0. Both are cleared again, cell by cell, after use.
     std::vector<uint8_t> m_state;
     std::vector<int> m_label;
-    std::vector<int> m_cells, m_stack;
+    std::vector<int> m_cells;
+    struct Cell {
+        int i, j;
+    };
+    std::vector<Cell> m_stack;
     std::vector<CellCore> m_regions, m_cores;
 };
 
