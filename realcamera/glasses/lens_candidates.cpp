@@ -14,6 +14,25 @@ namespace {
 // most pairs with the smallest depth errors.
 constexpr int kFitShareNum = 1;
 constexpr int kFitShareDen = 3;
+// A core covering less of its own extent than this is grain or a sprawl of
+// skin, not a lens: a lens's core fills most of its box even at two cells.
+constexpr double kMinCoreFill = 0.4;
+// At most this many cores are fitted, the densest first: grainy skin breaks
+// into a hundred small cores (the bench's person in front), each worth a fit
+// of its own, where the lenses are always among the densest few.
+constexpr int kMostFits = 3 * kCandidatesPerLens;
+
+bool mayBeALens(const CellCore& core, int side, double widest) {
+    const int cellsWide = core.x1 - core.x0, cellsHigh = core.y1 - core.y0;
+    const int width = cellsWide * side, height = cellsHigh * side;
+    return width <= widest && width >= kMinLensSide && height >= kMinLensSide &&
+           core.cells >= kMinCoreFill * cellsWide * cellsHigh;
+}
+
+// Denser first (sum over cells, compared without dividing), ties in scan order.
+bool denser(const CellCore& a, const CellCore& b) {
+    return a.sum * static_cast<uint64_t>(b.cells) > b.sum * static_cast<uint64_t>(a.cells);
+}
 
 }  // namespace
 
@@ -34,9 +53,13 @@ const std::vector<Candidate>& CandidateSearch::find(const cv::Mat& score, const 
         cellSumsReference(score, side, kCellFloorMean, m_grid);
     }
     const double widest = kMaxLensShare * score.cols;
+    m_likely.clear();
     for (const CellCore& core : m_cores.find(m_grid)) {
-        const int coreWidth = (core.x1 - core.x0) * side, coreHeight = (core.y1 - core.y0) * side;
-        if (coreWidth > widest || coreWidth < kMinLensSide || coreHeight < kMinLensSide) continue;
+        if (mayBeALens(core, side, widest)) m_likely.push_back(core);
+    }
+    std::stable_sort(m_likely.begin(), m_likely.end(), denser);
+    if (static_cast<int>(m_likely.size()) > kMostFits) m_likely.resize(kMostFits);
+    for (const CellCore& core : m_likely) {
         // The core's cells, one cell wider on every side for the lens's
         // edge; its pixels count from a share of the best cell's mean.
         const cv::Rect around((core.x0 - 1) * side, (core.y0 - 1) * side,

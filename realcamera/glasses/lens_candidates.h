@@ -49,6 +49,7 @@ class CandidateSearch {
   private:
     CellGrid m_grid;
     CoreFinder m_cores;
+    std::vector<CellCore> m_likely;
     std::vector<Candidate> m_found;
 };
 
