@@ -13,8 +13,8 @@ namespace lens {
 // Cells per frame width the grid aims at: 4-pixel cells at 320 pixels wide,
 // so the farthest lens tracked (about 8 x 6 pixels) still lights a cell or
 // two at any position, and the grid costs the same at every frame size.
-// 2-pixel cells found no more lenses on the scene set and cost 2.5 times as
-// much as the classic search.
+// 2-pixel cells cost three times as much (48 against 17 us for both colours
+// of poll_bench's 320 x 240 room), and 4-pixel ones reach the distance goals.
 constexpr int kCellsAcross = 80;
 constexpr int kSmallestCell = 4;
 
