@@ -12,14 +12,18 @@
 // its own.
 namespace lens {
 
-// A cell's mean score per pixel below which it holds no lens colour: above
-// the sensor noise of the evening scenes, below a dim lens.
+// A cell's mean score per pixel below which it holds no lens colour, for a
+// frame with no lens in it at all. With lenses in view the share of the best
+// cell below is the higher floor: 12 and 20 gave the same results on every
+// scene of tracking_bench.
 constexpr uint32_t kCellFloorMean = 12;
 // Cells scoring below the frame's best cell over this are not looked at: a
-// lens in dim light still scores a fifth of a bright poster.
+// lens in dim light still scores a fifth of a bright red top (the dim-light
+// scenes, and the candidate test's lens at 45 beside a top at 250).
 constexpr uint32_t kWeakestShare = 8;
-// A core's cells score at least the region's best cell over this: the skin
-// around a lens scores well under half of the lens.
+// A core's cells score at least the region's best cell over this: skin
+// scores well under half of a lens (the face scenes, where the skin is close
+// round each lens).
 constexpr uint32_t kCoreShare = 2;
 
 // Cells [x0, x1) x [y0, y1) of the grid, and what the core holds.
