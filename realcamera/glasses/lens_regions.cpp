@@ -1,60 +1,77 @@
-// Regions of scoring cells and their cores, by flood fill over the lit
-// cells of the grid only.
+// Regions of scoring cells and their cores: runs of lit cells row by row,
+// joined where they touch the runs of the row above (union-find), over the
+// lit cells of the grid only.
 #include "realcamera/glasses/lens_regions.h"
 
 #include <algorithm>
 
 namespace lens {
 
-namespace {
+int CoreFinder::root(int run) {
+    while (m_parent[run] != run) {
+        m_parent[run] = m_parent[m_parent[run]];
+        run = m_parent[run];
+    }
+    return run;
+}
 
-constexpr uint8_t kRegionCell = 1;  // lit, in a region not labelled yet
-constexpr uint8_t kRegionDone = 2;  // labelled with its region
-constexpr uint8_t kCoreCell = 3;    // in its region's core, not labelled yet
-constexpr uint8_t kCoreDone = 4;
-
-}  // namespace
-
-void CoreFinder::label(const CellGrid& grid, const std::vector<int>& cells, uint8_t on,
+void CoreFinder::label(const CellGrid& grid, const std::vector<int>& cells,
                        std::vector<CellCore>& out) {
     out.clear();
-    const int cols = grid.cols, rows = grid.rows;
-    const uint8_t done = on + 1;
-    for (const int start : cells) {
-        if (m_state[start] != on) continue;
-        const int id = static_cast<int>(out.size());
-        CellCore region;
-        region.x0 = cols;
-        region.y0 = rows;
-        m_stack.clear();
-        m_stack.push_back({start % cols, start / cols});
-        m_state[start] = done;
-        while (!m_stack.empty()) {
-            const auto [i, j] = m_stack.back();
-            m_stack.pop_back();
-            const int at = j * cols + i;
-            m_label[at] = id;
-            const uint32_t sum = grid.sums[at];
-            region.x0 = std::min(region.x0, i);
-            region.x1 = std::max(region.x1, i + 1);
-            region.y0 = std::min(region.y0, j);
-            region.y1 = std::max(region.y1, j + 1);
-            region.sum += sum;
-            region.peak = std::max(region.peak, sum);
-            ++region.cells;
-            const auto visit = [&](int ni, int nj) {
-                const int n = nj * cols + ni;
-                if (m_state[n] == on) {
-                    m_state[n] = done;
-                    m_stack.push_back({ni, nj});
-                }
-            };
-            if (i > 0) visit(i - 1, j);
-            if (i + 1 < cols) visit(i + 1, j);
-            if (j > 0) visit(i, j - 1);
-            if (j + 1 < rows) visit(i, j + 1);
+    m_runs.clear();
+    m_parent.clear();
+    const int cols = grid.cols;
+    size_t above = 0, aboveEnd = 0, rowStart = 0;  // the runs of the row above
+    int row = -1;
+    for (size_t k = 0; k < cells.size();) {
+        const int j = cells[k] / cols, i0 = cells[k] - j * cols;
+        int i1 = i0 + 1;
+        size_t next = k + 1;
+        while (next < cells.size() && i1 < cols && cells[next] == j * cols + i1) {
+            ++i1;
+            ++next;
         }
-        out.push_back(region);
+        if (j != row) {
+            aboveEnd = m_runs.size();
+            above = j == row + 1 ? rowStart : aboveEnd;
+            rowStart = m_runs.size();
+            row = j;
+        }
+        const int id = static_cast<int>(m_runs.size());
+        m_runs.push_back({j, i0, i1, k});
+        m_parent.push_back(id);
+        // Runs above, left to right: skip those ending before this one starts.
+        while (above < aboveEnd && m_runs[above].i1 <= i0) ++above;
+        for (size_t a = above; a < aboveEnd && m_runs[a].i0 < i1; ++a) {
+            const int r = root(static_cast<int>(a)), s = root(id);
+            if (r != s) m_parent[std::max(r, s)] = std::min(r, s);
+        }
+        k = next;
+    }
+    // Numbers in scan order of each component's first run.
+    m_component.assign(m_runs.size(), -1);
+    for (size_t r = 0; r < m_runs.size(); ++r) {
+        const Run& run = m_runs[r];
+        int& number = m_component[static_cast<size_t>(root(static_cast<int>(r)))];
+        if (number < 0) {
+            number = static_cast<int>(out.size());
+            CellCore fresh;
+            fresh.x0 = run.i0;
+            fresh.y0 = run.j;
+            out.push_back(fresh);
+        }
+        CellCore& component = out[static_cast<size_t>(number)];
+        component.x0 = std::min(component.x0, run.i0);
+        component.x1 = std::max(component.x1, run.i1);
+        component.y1 = run.j + 1;  // runs come row by row
+        component.cells += run.i1 - run.i0;
+        for (int n = 0; n < run.i1 - run.i0; ++n) {
+            const int cell = cells[run.first + static_cast<size_t>(n)];
+            const uint32_t sum = grid.sums[static_cast<size_t>(cell)];
+            component.sum += sum;
+            component.peak = std::max(component.peak, sum);
+            m_label[static_cast<size_t>(cell)] = number;
+        }
     }
 }
 
@@ -62,26 +79,22 @@ const std::vector<CellCore>& CoreFinder::find(const CellGrid& grid) {
     m_cores.clear();
     const size_t count = grid.sums.size();
     if (count == 0 || grid.lit.empty()) return m_cores;
-    if (m_state.size() != count) {
-        m_state.assign(count, 0);
-        m_label.assign(count, -1);
-    }
+    m_label.resize(count);
     const uint32_t floor = grid.best / kWeakestShare;
     m_cells.clear();
     for (const int c : grid.lit) {
-        if (grid.sums[c] >= floor) {
-            m_state[c] = kRegionCell;
-            m_cells.push_back(c);
+        if (grid.sums[static_cast<size_t>(c)] >= floor) m_cells.push_back(c);
+    }
+    label(grid, m_cells, m_regions);
+    // The core of each region: its cells within kCoreShare of its best.
+    m_coreCells.clear();
+    for (const int c : m_cells) {
+        const uint32_t peak = m_regions[static_cast<size_t>(m_label[static_cast<size_t>(c)])].peak;
+        if (static_cast<uint64_t>(grid.sums[static_cast<size_t>(c)]) * kCoreShare >= peak) {
+            m_coreCells.push_back(c);
         }
     }
-    label(grid, m_cells, kRegionCell, m_regions);
-    // The core of each region: its cells within kCoreShare of its best.
-    for (const int c : m_cells) {
-        const uint32_t peak = m_regions[static_cast<size_t>(m_label[c])].peak;
-        if (static_cast<uint64_t>(grid.sums[c]) * kCoreShare >= peak) m_state[c] = kCoreCell;
-    }
-    label(grid, m_cells, kCoreCell, m_cores);
-    for (const int c : m_cells) m_state[c] = 0;
+    label(grid, m_coreCells, m_cores);
     return m_cores;
 }
 

@@ -41,21 +41,22 @@ class CoreFinder {
     const std::vector<CellCore>& find(const CellGrid& grid);
 
   private:
-    // Labels the 4-connected components of the cells in `cells` whose state
-    // is `on`, giving each the label of its component; returns each one's
-    // extent, sum and peak.
-    void label(const CellGrid& grid, const std::vector<int>& cells, uint8_t on,
-               std::vector<CellCore>& out);
+    // The 4-connected components of `cells` (indices in scan order), each
+    // cell given its component's number in m_label; components in scan order
+    // of their first cell, with their extent, sum and peak.
+    void label(const CellGrid& grid, const std::vector<int>& cells, std::vector<CellCore>& out);
+    int root(int run);
 
-    // Per cell: 0 off, else the step that lit it; labels are valid where
-    // the state is not 0. Both are cleared again, cell by cell, after use.
-    std::vector<uint8_t> m_state;
-    std::vector<int> m_label;
-    std::vector<int> m_cells;
-    struct Cell {
-        int i, j;
+    // A run of consecutive cells of one row: cells [i0, i1) of row j, the
+    // first of them at cells[first].
+    struct Run {
+        int j, i0, i1;
+        size_t first;
     };
-    std::vector<Cell> m_stack;
+    std::vector<Run> m_runs;
+    std::vector<int> m_parent, m_component;
+    std::vector<int> m_label;  // per cell; valid for the cells of the last label()
+    std::vector<int> m_cells, m_coreCells;
     std::vector<CellCore> m_regions, m_cores;
 };
 
