@@ -130,11 +130,10 @@ void benchSize(int width, int height, std::vector<std::string>& summaries) {
     // choose the kernels and the path as a processor without AVX2, or one
     // where the single pass does not pay, would.
     std::ostringstream quiet;
-    RealCamera plainBackground, withBackground, glassesPlain, glassesBackground, glassesWhole;
+    RealCamera plainBackground, withBackground, glassesPlain, glassesBackground;
     RealCamera twoStep, baselinePlain, baselineBackground, baselineTwoStep;
-    for (RealCamera* camera :
-         {&plainBackground, &withBackground, &glassesPlain, &glassesBackground, &glassesWhole,
-          &twoStep, &baselinePlain, &baselineBackground, &baselineTwoStep}) {
+    for (RealCamera* camera : {&plainBackground, &withBackground, &glassesPlain, &glassesBackground,
+                               &twoStep, &baselinePlain, &baselineBackground, &baselineTwoStep}) {
         camera->m_out = camera->m_err = &quiet;
     }
     for (RealCamera* camera : {&twoStep, &baselineTwoStep}) camera->m_pollPath.onePass = false;
@@ -145,7 +144,7 @@ void benchSize(int width, int height, std::vector<std::string>& summaries) {
         camera->processFrame(room);
         camera->killBackground();
     }
-    for (RealCamera* camera : {&glassesPlain, &glassesBackground, &glassesWhole}) {
+    for (RealCamera* camera : {&glassesPlain, &glassesBackground}) {
         camera->setTracker(TrackerKind::Glasses);
     }
     auto poll = [](RealCamera& camera, const cv::Mat& frame) {
@@ -197,16 +196,12 @@ void benchSize(int width, int height, std::vector<std::string>& summaries) {
         {"baseline: whole poll, snapshot", [&] { poll(baselineBackground, source); }},
         {"baseline: two-step poll", [&] { poll(baselineTwoStep, source); }},
         {"whole poll, snapshot, person in front", [&] { poll(withBackground, person); }},
-        // The glasses tracker as it runs while it holds the pair (a window
-        // search, the whole frame every tenth poll), and searching the whole
-        // frame every time, as it does while it finds no pair.
+        // The glasses tracker searches the whole frame at every poll, held
+        // pair or not; a person in front gives its cell grid skin to label.
         {"glasses tracker: whole poll, no snapshot", [&] { poll(glassesPlain, source); }},
         {"glasses tracker: whole poll, snapshot", [&] { poll(glassesBackground, source); }},
-        {"glasses tracker: whole frame every poll, no snapshot",
-         [&] {
-             glassesWhole.m_glassesTracker.reset();
-             poll(glassesWhole, source);
-         }},
+        {"glasses tracker: whole poll, snapshot, person in front",
+         [&] { poll(glassesBackground, person); }},
     };
     measure(stages);
 
@@ -241,12 +236,14 @@ void benchSize(int width, int height, std::vector<std::string>& summaries) {
     std::snprintf(
         line, sizeof line,
         "%4d x %-4d  glasses tracker poll / classic poll: %.2f no snapshot, %.2f"
-        " snapshot (%.2f searching the whole frame every poll)",
+        " snapshot (%.2f person in front); glasses poll / cvtColor: %.2f, %.2f",
         width, height,
         fastest("glasses tracker: whole poll, no snapshot") / fastest("whole poll, no snapshot"),
         fastest("glasses tracker: whole poll, snapshot") / fastest("whole poll, snapshot"),
-        fastest("glasses tracker: whole frame every poll, no snapshot") /
-            fastest("whole poll, no snapshot"));
+        fastest("glasses tracker: whole poll, snapshot, person in front") /
+            fastest("whole poll, snapshot, person in front"),
+        ratio("glasses tracker: whole poll, no snapshot"),
+        ratio("glasses tracker: whole poll, snapshot"));
     summaries.push_back(line);
     // The poll's boxes stay in use, so the compiler keeps every stage.
     if (g_boxes[0] == 12345.f) std::printf("%d\n", square.side);

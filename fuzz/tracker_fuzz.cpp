@@ -153,25 +153,20 @@ void checkSearch(const cv::Mat& score, float x, float y, float w, float h) {
     if (box.x != x || box.y != y || box.w != w || box.h != h) mismatch("lens box");
 }
 
-// The fast candidate search against the plain one, over the whole frame or
-// over a window, for a number of candidates, that the input chooses.
-void checkCandidates(const cv::Mat& score, uint8_t choice) {
+// The candidates found over the integral against those found over the plain
+// cell sums of the same score image: the same boxes and judgements, exactly.
+void checkCandidates(const cv::Mat& score) {
     cv::Mat integral;
     cv::integral(score, integral, CV_32S);
     const lens::IntegralView view{integral.ptr<int>(0), integral.step1(), score.cols, score.rows};
-    const int w = score.cols, h = score.rows;
-    cv::Rect area(0, 0, w, h);
-    if (choice & 1) {
-        area = cv::Rect(((choice >> 1) & 3) * w / 4, ((choice >> 3) & 3) * h / 4, w / 2, h / 2);
-    }
-    const int count = 1 + (choice >> 5);
-    lens::CandidateSearch search;
-    const std::vector<lens::Candidate> plain = lens::findCandidatesReference(score, area, count);
-    const std::vector<lens::Candidate>& fast = search.find(view, area, count);
+    lens::CandidateSearch fastSearch, plainSearch;
+    const std::vector<lens::Candidate>& fast = fastSearch.find(score, &view);
+    const std::vector<lens::Candidate>& plain = plainSearch.find(score, nullptr);
     bool same = plain.size() == fast.size();
     for (size_t i = 0; same && i < plain.size(); ++i) {
-        same = plain[i].score == fast[i].score && plain[i].square.x == fast[i].square.x &&
-               plain[i].square.y == fast[i].square.y && plain[i].square.side == fast[i].square.side;
+        const lens::LensBox &a = plain[i].box, &b = fast[i].box;
+        same = a.cx == b.cx && a.cy == b.cy && a.w == b.w && a.h == b.h &&
+               plain[i].quality == fast[i].quality;
     }
     if (!same) mismatch("lens candidates");
 }
@@ -192,7 +187,7 @@ void checkGlasses(lens::GlassesTracker& plainTracker, const TwoSteps& expected, 
     scores.plain = true;
     const lens::GlassesResult plain = plainTracker.track(scores);
     if (plain.cyanFound != cyanFound || plain.redFound != redFound) mismatch("glasses: found");
-    auto differs = [&](const lens::Square& square, const float* b) {
+    auto differs = [&](const lens::LensBox& square, const float* b) {
         const TrackBox t = lens::toTrackBox(square, w, h);
         return t.x != b[0] || t.y != b[1] || t.w != b[2] || t.h != b[3];
     };
@@ -263,7 +258,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             checkSearch(expected.red, box[8], box[9], box[10], box[11]);
 
             const uint8_t choice = length > 0 ? data[offset - 1] : 0;
-            checkCandidates((choice & 0x80) ? expected.red : expected.cyan, choice & 0x7f);
+            checkCandidates((choice & 0x80) ? expected.red : expected.cyan);
             float pair[12];
             for (float& value : pair) value = kUntouched;
             glasses.trackGlasses(pair[0], pair[1], pair[2], pair[3], pair[4], pair[5], pair[6],

@@ -24,6 +24,8 @@ void RealCamera::setCapture(std::unique_ptr<FrameSource> source) {
     // A new source counts its frames from the start again.
     m_captured = CapturedFrame{};
     m_outage = FrameOutage{};
+    // A pair held in the old source's pixels means nothing in the new one's.
+    m_glassesTracker.reset();
 }
 
 bool RealCamera::nextFrame() {
@@ -71,6 +73,7 @@ bool RealCamera::processFrame(const cv::Mat& frame) {
     m_noFrameReported = false;
 
     const cv::Size size = bgr.size();
+    if (!m_frame.empty() && m_frame.size() != size) m_glassesTracker.reset();
     if (!m_background.empty() && m_background.size() != size) {
         m_background.release();
         m_backgroundHls.release();

@@ -2,8 +2,6 @@
 // the boxes it writes.
 #include "realcamera/integral/integral_rows.h"
 #include "realcamera/real_camera.h"
-#include "realcamera/search/glasses_box.h"
-#include "realcamera/search/lens_search.h"
 #include "realcamera/search/square_scan.h"
 
 void RealCamera::setTracker(TrackerKind kind) {
@@ -17,6 +15,7 @@ void RealCamera::trackPair(bool onePass, float& cyanX, float& cyanY, float& cyan
     lens::LensScores scores;
     scores.cyanScore = &m_trackCyan;
     scores.redScore = &m_trackRed;
+    scores.mirrored = m_mirrored;
     if (onePass) {
         scores.cyanSums = lens::viewOf(m_cyanSums);
         scores.redSums = lens::viewOf(m_redSums);
@@ -26,11 +25,16 @@ void RealCamera::trackPair(bool onePass, float& cyanX, float& cyanY, float& cyan
         scores.cyanSums = lens::viewOf(m_cyanIntegral, width, height);
         scores.redSums = lens::viewOf(m_integral, width, height);
     }
-    scores.plain = !lens::squareSumsFit32(width, height);
-    scores.mirrored = m_mirrored;
     const lens::GlassesResult found = m_glassesTracker.track(scores);
     m_cyanFound = found.cyanFound;
     m_redFound = found.redFound;
-    if (found.cyanFound) writeBox(found.cyan, width, height, cyanX, cyanY, cyanW, cyanH);
-    if (found.redFound) writeBox(found.red, width, height, redX, redY, redW, redH);
+    auto write = [&](const lens::LensBox& box, float& x, float& y, float& w, float& h) {
+        const TrackBox fitted = lens::toTrackBox(box, width, height);
+        x = fitted.x;
+        y = fitted.y;
+        w = fitted.w;
+        h = fitted.h;
+    };
+    if (found.cyanFound) write(found.cyan, cyanX, cyanY, cyanW, cyanH);
+    if (found.redFound) write(found.red, redX, redY, redW, redH);
 }

@@ -1,52 +1,56 @@
 #pragma once
 
-#include <cstdint>
 #include <opencv2/core.hpp>
 #include <vector>
 
-#include "realcamera/search/lens_search.h"
+#include "realcamera/glasses/lens_cells.h"
+#include "realcamera/glasses/lens_fit.h"
+#include "realcamera/glasses/lens_regions.h"
 #include "realcamera/search/square_scan.h"
-#include "realcamera/simd/cpu_features.h"
 
-// Several places where a lens may be, not only the best one: the strongest
-// squares of the lens search's own coarse grid, one per blob, each refined as
-// the search refines its best square.
+// The places where a lens of one colour may be, at every size: the cores of
+// the score image's cell grid, each with a lens box fitted to its pixels and
+// judged by how dense and how lens-shaped it is, never by its size.
 namespace lens {
 
 struct Candidate {
-    Square square;
-    int64_t score = 0;  // floor(sum * 1000 / side), as the search ranks squares
+    LensBox box;
+    double density = 0.0;  // mean score per pixel of the fitted box
+    double fill = 0.0;     // share of the fitted box that scores
+    double quality = 0.0;  // density times fill (at most 1): how lens-like
 };
 
-// Enough for a lens next to a few large distractors: a red top across the
-// picture alone takes four or five places.
+// Enough for a lens next to a few distractors (a mug, a top, lips).
 constexpr int kCandidatesPerLens = 8;
+// Fitted sides smaller than this are speckle: the farthest lens tracked is
+// about 8 x 6 pixels.
+constexpr double kMinLensSide = 4.0;
+// Cores wider than this share of the frame are clothes or posters, never a
+// lens (36 of 320 pixels at 35 cm), and are not fitted.
+constexpr double kMaxLensShare = 0.3;
+// A lens fills its fitted box; scattered noise or an L of two blobs does not.
+constexpr double kMinFill = 0.5;
+// Width over height of a lens box: 1.5 for the cards' lenses facing the
+// camera, less for a turned head.
+constexpr double kMinAspect = 0.5;
+constexpr double kMaxAspect = 3.5;
 
-// Up to maxCount candidates among the coarse squares that lie wholly inside
-// area (the coarse grid of the whole frame, so a window sees the squares the
-// whole frame has there), best first. Each is refined before the next is
-// chosen, and a coarse square is passed over when its centre lies in a
-// candidate taken before, or that candidate's centre in it: it would refine
-// onto the same blob, unless it is more than twice as dense (a lens inside a
-// large square over the face around it). A large square over a lens and a
-// mug below it refines onto the mug and leaves the lens's squares free.
+// Whether a fitted box has the shape of a lens (size, fill and aspect).
+bool lensShaped(const LensFit& fit);
+
 class CandidateSearch {
   public:
-    const std::vector<Candidate>& find(const IntegralView& view, const cv::Rect& area,
-                                       int maxCount = kCandidatesPerLens,
-                                       Kernels kernels = Kernels::Fastest);
+    // Up to maxCount candidates of score (CV_8UC1), most lens-like first
+    // (ties in scan order). The cells are summed from sums, or, when sums is
+    // null, from score's pixels; both give the same candidates.
+    const std::vector<Candidate>& find(const cv::Mat& score, const IntegralView* sums,
+                                       int maxCount = kCandidatesPerLens);
 
   private:
-    std::vector<Candidate> m_coarse, m_found;
-    std::vector<int> m_order;
-    std::vector<Candidate> m_spent;
+    CellGrid m_grid;
+    CoreFinder m_cores;
+    std::vector<CellCore> m_likely;
+    std::vector<Candidate> m_found;
 };
-
-// The same in plain loops over score (CV_8UC1); CandidateSearch must agree.
-std::vector<Candidate> findCandidatesReference(const cv::Mat& score, const cv::Rect& area,
-                                               int maxCount = kCandidatesPerLens);
-
-// Whether each square's centre lies inside the other: the same blob.
-bool sameBlob(const Square& a, const Square& b);
 
 }  // namespace lens

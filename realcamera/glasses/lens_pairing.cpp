@@ -9,51 +9,49 @@ namespace lens {
 
 namespace {
 
-double centreX(const Square& s) { return s.x + s.side / 2.0; }
-double centreY(const Square& s) { return s.y + s.side / 2.0; }
-
-// How far the pair lies from the last one: both lenses' moves added.
 double pairMove(const LensPair& pair, const LensPair& last) {
-    return centreDistance(pair.cyan.square, last.cyan.square) +
-           centreDistance(pair.red.square, last.red.square);
+    return centreDistance(pair.cyan.box, last.cyan.box) +
+           centreDistance(pair.red.box, last.red.box);
 }
 
 bool withinReach(const LensPair& pair, const LensPair& last, int frameWidth) {
     const double reach = kMaxJumpShare * frameWidth;
-    return centreDistance(pair.cyan.square, last.cyan.square) <= reach &&
-           centreDistance(pair.red.square, last.red.square) <= reach;
+    return centreDistance(pair.cyan.box, last.cyan.box) <= reach &&
+           centreDistance(pair.red.box, last.red.box) <= reach;
 }
 
-// The mean scores of both squares added (the per-side measure over the side
-// once more): a large square that takes in a lens and the skin around it
-// ranks below the lens itself, however well it scores by the side.
-// Two lenses of one pair of glasses have about the same size, so the sum is
-// weighed by how alike the sizes are: a corner of a poster as dense as a
-// lens but smaller than its partner ranks below the true lens.
-double combined(const LensPair& pair) {
-    const int c = pair.cyan.square.side, r = pair.red.square.side;
-    const double alike = std::sqrt(static_cast<double>(std::min(c, r)) / std::max(c, r));
-    return alike *
-           (static_cast<double>(pair.cyan.score) / c + static_cast<double>(pair.red.score) / r);
+// Larger over smaller, the larger first shrunk by the colour blur allowed.
+double ratio(double a, double b) {
+    const double smaller = std::min(a, b);
+    return std::max(smaller, std::max(a, b) - kBlurAllowancePx) / smaller;
 }
 
 }  // namespace
 
-double centreDistance(const Square& a, const Square& b) {
-    return std::hypot(centreX(a) - centreX(b), centreY(a) - centreY(b));
+double centreDistance(const LensBox& a, const LensBox& b) {
+    return std::hypot(a.cx - b.cx, a.cy - b.cy);
 }
 
-bool pairAllowed(const Square& cyan, const Square& red, bool mirrored) {
-    if (cyan.side <= 0 || red.side <= 0) return false;
-    // The side rule: red on the image's right of cyan, or left when mirrored.
-    const double redRightOfCyan = centreX(red) - centreX(cyan);
-    if ((mirrored ? -redRightOfCyan : redRightOfCyan) <= 0.0) return false;
-    const double larger = std::max(cyan.side, red.side), smaller = std::min(cyan.side, red.side);
-    if (larger > kMaxSizeRatio * smaller) return false;
-    const double side = (cyan.side + red.side) / 2.0;
-    if (std::abs(centreY(red) - centreY(cyan)) > kMaxHeightGap * side) return false;
+bool redOnExpectedSide(const LensBox& cyan, const LensBox& red, bool mirrored) {
+    return mirrored ? red.cx < cyan.cx : red.cx > cyan.cx;
+}
+
+bool pairAllowed(const LensBox& cyan, const LensBox& red, bool mirrored) {
+    if (cyan.w <= 0 || cyan.h <= 0 || red.w <= 0 || red.h <= 0) return false;
+    if (!redOnExpectedSide(cyan, red, mirrored)) return false;
+    if (ratio(cyan.w, red.w) > kMaxSizeRatio || ratio(cyan.h, red.h) > kMaxHeightRatio) {
+        return false;
+    }
+    const double width = (cyan.w + red.w) / 2.0, height = (cyan.h + red.h) / 2.0;
+    if (std::abs(red.cy - cyan.cy) > kMaxHeightGap * height) return false;
     const double gap = centreDistance(cyan, red);
-    return gap >= kMinCentreGap * side && gap <= kMaxCentreGap * side;
+    return gap >= kMinCentreGap * std::min(cyan.w, red.w) && gap <= kMaxCentreGap * width;
+}
+
+double pairScore(const LensPair& pair) {
+    const LensBox &c = pair.cyan.box, &r = pair.red.box;
+    const double alike = std::sqrt(1.0 / (ratio(c.w, r.w) * ratio(c.h, r.h)));
+    return alike * (pair.cyan.quality + pair.red.quality);
 }
 
 std::optional<LensPair> choosePair(const std::vector<Candidate>& cyan,
@@ -63,31 +61,25 @@ std::optional<LensPair> choosePair(const std::vector<Candidate>& cyan,
     std::vector<LensPair> allowed;
     for (const Candidate& c : cyan) {
         for (const Candidate& r : red) {
-            if (pairAllowed(c.square, r.square, mirrored)) allowed.push_back({c, r});
+            if (pairAllowed(c.box, r.box, mirrored)) allowed.push_back({c, r});
         }
-    }
-    if (last) {
-        const auto beyond = [&](const LensPair& p) { return !withinReach(p, *last, frameWidth); };
-        std::vector<LensPair> near = allowed;
-        near.erase(std::remove_if(near.begin(), near.end(), beyond), near.end());
-        // Far pairs count only when none is near: the glasses came back elsewhere.
-        if (!near.empty()) allowed.swap(near);
     }
     if (allowed.empty()) return std::nullopt;
     // Candidates come best first, so among equal scores the first stays.
     const LensPair* best = &allowed.front();
     for (const LensPair& pair : allowed) {
-        if (combined(pair) > combined(*best)) best = &pair;
+        if (pairScore(pair) > pairScore(*best)) best = &pair;
     }
     if (!last) return *best;
-    const double enough = kContinuityShare * combined(*best);
-    const LensPair* nearest = best;
+    // The floor is the best of the whole frame: a weak pair near the held one
+    // (speckle where the glasses were) does not beat the glasses elsewhere.
+    const double enough = kContinuityShare * pairScore(*best);
+    const LensPair* nearest = nullptr;
     for (const LensPair& pair : allowed) {
-        if (combined(pair) >= enough && pairMove(pair, *last) < pairMove(*nearest, *last)) {
-            nearest = &pair;
-        }
+        if (pairScore(pair) < enough || !withinReach(pair, *last, frameWidth)) continue;
+        if (!nearest || pairMove(pair, *last) < pairMove(*nearest, *last)) nearest = &pair;
     }
-    return *nearest;
+    return nearest ? *nearest : *best;
 }
 
 }  // namespace lens

@@ -108,13 +108,14 @@ TEST(MirroredPicture, AFlippedSceneGivesTheSameEyesWithTheMirror) {
 }
 
 TEST(MirroredPicture, TheSideRuleTurnsWithTheMirror) {
-    const lens::Square cyanLeft{100, 100, 30}, redRight{160, 100, 30};
+    // Centres, widths and heights in pixels: two 30 x 20 lenses 60 px apart.
+    const lens::LensBox cyanLeft{115, 115, 30, 20}, redRight{175, 115, 30, 20};
     EXPECT_TRUE(lens::pairAllowed(cyanLeft, redRight, false));
     EXPECT_FALSE(lens::pairAllowed(cyanLeft, redRight, true));
     EXPECT_FALSE(lens::pairAllowed(redRight, cyanLeft, false));
     EXPECT_TRUE(lens::pairAllowed(redRight, cyanLeft, true));
     // One above the other is neither side, mirrored or not.
-    const lens::Square below{100, 101, 30};
+    const lens::LensBox below{115, 116, 30, 20};
     EXPECT_FALSE(lens::pairAllowed(cyanLeft, below, false));
     EXPECT_FALSE(lens::pairAllowed(cyanLeft, below, true));
 }

@@ -1,196 +1,219 @@
-// The pair rules of the glasses tracker on hand-made score images: blobs of
-// score drawn where lenses and distractors would be, searched as the tracker
-// searches a frame.
+// The pair rules and the continuity of the glasses tracker on hand-made
+// score images: lenses of every size painted where glasses would put them,
+// and the pairs glasses cannot make.
 #include <gtest/gtest.h>
 
-#include <opencv2/imgproc.hpp>
-#include <sstream>
-#include <vector>
+#include <cmath>
+#include <random>
+#include <string>
 
 #include "realcamera/glasses/glasses_tracker.h"
 #include "realcamera/glasses/lens_pairing.h"
-#include "realcamera/integral/integral_rows.h"
-#include "realcamera/real_camera.h"
-#include "realcamera/search/glasses_box.h"
 #include "tests/support/artifacts.h"
+#include "tests/support/score_frame.h"
 
 namespace {
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 240;
-constexpr int kLensScore = 200;
+// A lens w pixels wide is w / 1.5 high, as the cards' 45 x 30 mm lenses.
+cv::Size lensOf(int width) { return {width, static_cast<int>(std::lround(width / 1.5))}; }
 
-// One frame's two score images and what the tracker reads of them.
-struct ScoreFrame {
-    cv::Mat cyan = cv::Mat(kHeight, kWidth, CV_8UC1, cv::Scalar(0));
-    cv::Mat red = cv::Mat(kHeight, kWidth, CV_8UC1, cv::Scalar(0));
-    cv::Mat cyanSums, redSums;
-
-    lens::LensScores scores(bool plain = false) {
-        lens::buildIntegral(cyan, cyanSums);
-        lens::buildIntegral(red, redSums);
-        lens::LensScores s;
-        s.cyanScore = &cyan;
-        s.redScore = &red;
-        s.cyanSums = {cyanSums.ptr<int>(0), cyanSums.step1(), kWidth, kHeight};
-        s.redSums = {redSums.ptr<int>(0), redSums.step1(), kWidth, kHeight};
-        s.plain = plain;
-        return s;
-    }
-};
-
-void blob(cv::Mat& score, const cv::Rect& where, int value = kLensScore) {
-    score(where).setTo(cv::Scalar(value));
-}
-
-bool onBlob(const lens::Square& found, const cv::Rect& blob) {
-    const cv::Point centre(found.x + found.side / 2, found.y + found.side / 2);
-    return blob.contains(centre) &&
-           cv::Rect(found.x, found.y, found.side, found.side).contains((blob.tl() + blob.br()) / 2);
-}
-
-void dumpIfFailed(const ScoreFrame& frame) {
-    cv::Mat both;
-    cv::hconcat(frame.cyan, frame.red, both);
-    dumpImageIfFailed(both);
-}
-
-TEST(GlassesPairing, ALargerRedBlobBelowASmallerTruePairLoses) {
-    // A red top across the picture and a mug, both larger and as strong as
-    // the lens, which the classic search takes for the red lens.
-    for (const bool plain : {false, true}) {
-        ScoreFrame frame;
-        const cv::Rect cyan(100, 80, 34, 34), red(170, 82, 34, 34);
-        blob(frame.cyan, cyan);
-        blob(frame.red, red);
-        blob(frame.red, cv::Rect(0, 170, kWidth, 70));
-        blob(frame.red, cv::Rect(230, 120, 60, 45));
-        lens::GlassesTracker tracker;
-        const lens::GlassesResult found = tracker.track(frame.scores(plain));
-        ASSERT_TRUE(found.cyanFound && found.redFound) << "plain " << plain;
-        EXPECT_TRUE(onBlob(found.cyan, cyan));
-        EXPECT_TRUE(onBlob(found.red, red))
-            << found.red.x << "," << found.red.y << " side " << found.red.side;
-        lens::Square classic;
-        cv::Mat integral;
-        ASSERT_TRUE(lens::findBestSquare(frame.red, 0, integral, classic));
-        EXPECT_FALSE(onBlob(classic, red)) << "the scene must fool the classic search";
-        dumpIfFailed(frame);
-    }
-}
-
-TEST(GlassesPairing, PairsTheGeometryOfGlassesForbidsAreRejected) {
+TEST(GlassesPairing, PairCasesAcrossLensSizes) {
     struct Case {
         const char* name;
-        cv::Rect cyan, red;
+        double gap;        // centre to centre, in lens widths (negative: red on the left)
+        double rise;       // red centre above cyan's, in lens heights
+        double redWidth;   // red lens width over cyan's
+        double redHeight;  // red lens height over cyan's
         bool allowed;
     };
     const Case cases[] = {
-        {"a usual pair", {100, 80, 36, 36}, {170, 84, 36, 36}, true},
-        {"swapped sides: red on the image's left", {170, 84, 36, 36}, {100, 80, 36, 36}, false},
-        {"too far apart", {20, 80, 36, 36}, {200, 80, 36, 36}, false},
-        {"too close: overlapping lenses", {100, 80, 36, 36}, {130, 80, 36, 36}, false},
-        {"one lens twice the other", {100, 80, 30, 30}, {160, 70, 62, 62}, false},
-        {"a turned head: sizes within the ratio", {100, 80, 44, 44}, {160, 86, 30, 30}, true},
-        {"heights a lens side apart", {100, 60, 36, 36}, {170, 100, 36, 36}, false},
-        {"a tilted head", {100, 80, 36, 36}, {170, 98, 36, 36}, true},
+        {"glasses facing the camera", 1.4, 0.0, 1.0, 1.0, true},
+        {"a head tilted by 15 degrees", 1.4, 0.55, 1.0, 1.0, true},
+        {"a turned head: one lens narrower", 1.25, 0.0, 0.7, 1.0, true},
+        {"a wide bridge", 2.2, 0.0, 1.0, 1.0, true},
+        {"too close: the lenses overlap", 0.8, 0.0, 1.0, 1.0, false},
+        {"too far: three lens widths", 3.0, 0.0, 1.0, 1.0, false},
+        {"heights a lens height apart", 1.4, 1.0, 1.0, 1.0, false},
+        {"one lens twice the other", 1.6, 0.0, 2.0, 2.0, false},
+        {"red on the image's left", -1.4, 0.0, 1.0, 1.0, false},
     };
-    for (const Case& c : cases) {
+    for (const int width : {12, 20, 30, 45}) {
+        for (const Case& c : cases) {
+            const cv::Size cyanSize = lensOf(width);
+            const cv::Size redSize(static_cast<int>(std::lround(cyanSize.width * c.redWidth)),
+                                   static_cast<int>(std::lround(cyanSize.height * c.redHeight)));
+            const cv::Point2d cyanCentre(c.gap > 0 ? 70.0 : 230.0, 110.0);
+            const cv::Point2d redCentre(cyanCentre.x + c.gap * width,
+                                        cyanCentre.y - c.rise * cyanSize.height);
+            auto around = [](cv::Point2d centre, cv::Size size) {
+                return cv::Rect(static_cast<int>(std::lround(centre.x - size.width / 2.0)),
+                                static_cast<int>(std::lround(centre.y - size.height / 2.0)),
+                                size.width, size.height);
+            };
+            const cv::Rect cyan = around(cyanCentre, cyanSize), red = around(redCentre, redSize);
+            const std::string name = std::string(c.name) + ", " + std::to_string(width) + " px";
+
+            ScoreFrame frame;
+            paint(frame.cyan, cyan);
+            paint(frame.red, red);
+            lens::GlassesTracker tracker;
+            const lens::GlassesResult found = tracker.track(frame.scores());
+            EXPECT_EQ(found.cyanFound && found.redFound, c.allowed) << name;
+            if (c.allowed && found.cyanFound && found.redFound) {
+                EXPECT_TRUE(fits(found.cyan, cyan)) << name;
+                EXPECT_TRUE(fits(found.red, red)) << name;
+            }
+            // The rule itself on the painted boxes.
+            auto box = [](const cv::Rect& r) {
+                return lens::LensBox{r.x + r.width / 2.0, r.y + r.height / 2.0,
+                                     static_cast<double>(r.width), static_cast<double>(r.height)};
+            };
+            EXPECT_EQ(lens::pairAllowed(box(cyan), box(red)), c.allowed) << name;
+            dumpImageIfFailed(frame.both(), std::to_string(width));
+        }
+    }
+}
+
+TEST(GlassesPairing, ALargerRedBlobBelowASmallerTruePairLoses) {
+    // A red top across the picture and a mug, larger and as strong as the lens.
+    for (const bool plain : {false, true}) {
         ScoreFrame frame;
-        blob(frame.cyan, c.cyan);
-        blob(frame.red, c.red);
+        const cv::Rect cyan(100, 80, 21, 14), red(130, 82, 21, 14);
+        paint(frame.cyan, cyan);
+        paint(frame.red, red);
+        paint(frame.red, cv::Rect(0, 170, 320, 70));
+        paint(frame.red, cv::Rect(230, 100, 40, 45));
         lens::GlassesTracker tracker;
-        const lens::GlassesResult found = tracker.track(frame.scores());
-        EXPECT_EQ(found.cyanFound && found.redFound, c.allowed) << c.name;
-        if (c.allowed && found.cyanFound) {
-            EXPECT_TRUE(onBlob(found.cyan, c.cyan)) << c.name;
-            EXPECT_TRUE(onBlob(found.red, c.red)) << c.name;
-        }
-        EXPECT_EQ(
-            lens::pairAllowed({c.cyan.x, c.cyan.y, c.cyan.width}, {c.red.x, c.red.y, c.red.width}),
-            c.allowed)
-            << c.name;
+        const lens::GlassesResult found = tracker.track(frame.scores(plain));
+        ASSERT_TRUE(found.cyanFound && found.redFound) << "plain " << plain;
+        EXPECT_TRUE(fits(found.cyan, cyan));
+        EXPECT_TRUE(fits(found.red, red)) << found.red.cx << "," << found.red.cy;
+        dumpImageIfFailed(frame.both());
     }
 }
 
-TEST(GlassesPairing, ContinuityWinsBetweenTwoEqualPairs) {
-    // Two identical pairs; the tracker first sees only the right one, then
-    // both: it stays on the pair it holds, whichever comes first in scan order.
-    for (const bool rightHeld : {true, false}) {
-        const cv::Rect leftCyan(20, 60, 34, 34), leftRed(80, 60, 34, 34);
-        const cv::Rect rightCyan(180, 140, 34, 34), rightRed(240, 140, 34, 34);
-        const cv::Rect heldCyan = rightHeld ? rightCyan : leftCyan;
-        const cv::Rect heldRed = rightHeld ? rightRed : leftRed;
-        lens::GlassesTracker tracker;
-        ScoreFrame first;
-        blob(first.cyan, heldCyan);
-        blob(first.red, heldRed);
-        ASSERT_TRUE(tracker.track(first.scores()).redFound);
-
-        ScoreFrame both;
-        for (const cv::Rect& r : {leftCyan, rightCyan}) blob(both.cyan, r);
-        for (const cv::Rect& r : {leftRed, rightRed}) blob(both.red, r);
-        // Past the window searches too: the whole-frame search keeps it as well.
-        for (int poll = 0; poll < lens::kFullSearchEvery + 1; ++poll) {
-            const lens::GlassesResult found = tracker.track(both.scores());
-            ASSERT_TRUE(found.cyanFound && found.redFound) << poll;
-            EXPECT_TRUE(onBlob(found.cyan, heldCyan)) << "poll " << poll;
-            EXPECT_TRUE(onBlob(found.red, heldRed)) << "poll " << poll;
-        }
-        // Without a held pair the first in scan order is taken.
-        lens::GlassesTracker fresh;
-        const lens::GlassesResult found = fresh.track(both.scores());
-        EXPECT_TRUE(onBlob(found.cyan, leftCyan));
+// Glasses 20 px lenses with their left edge at x, top at y.
+struct Glasses {
+    cv::Rect cyan, red;
+    Glasses(int x, int y, int width = 20)
+        : cyan(x, y, width, lensOf(width).height),
+          red(x + width * 7 / 5, y, width, lensOf(width).height) {}
+    void paintOn(ScoreFrame& frame, int value = 209) const {
+        paint(frame.cyan, cyan, value);
+        paint(frame.red, red, value);
     }
-}
+    bool found(const lens::GlassesResult& result) const {
+        return result.cyanFound && result.redFound && fits(result.cyan, cyan) &&
+               fits(result.red, red);
+    }
+};
 
-TEST(GlassesPairing, ALoneLensIsTrackedWhereThePairWasAndNowhereElse) {
+lens::GlassesTracker holding(const Glasses& glasses, int value = 209) {
     lens::GlassesTracker tracker;
-    ScoreFrame pair;
-    const cv::Rect cyan(100, 80, 36, 36), red(170, 80, 36, 36);
-    blob(pair.cyan, cyan);
-    blob(pair.red, red);
-    ASSERT_TRUE(tracker.track(pair.scores()).cyanFound);
+    ScoreFrame first;
+    glasses.paintOn(first, value);
+    EXPECT_TRUE(glasses.found(tracker.track(first.scores())));
+    return tracker;
+}
 
+TEST(GlassesContinuity, TheNearerOfTwoQualifyingPairsWins) {
+    // Held at the left; then that pair moved a little and an equal pair
+    // within reach: the nearer continues, whichever comes first.
+    for (const bool nearFirst : {true, false}) {
+        // Both within reach of the held pair (half the frame width).
+        const Glasses held(nearFirst ? 60 : 150, nearFirst ? 60 : 110);
+        const Glasses moved(held.cyan.x + 6, held.cyan.y + 4);
+        const Glasses other(nearFirst ? 150 : 60, nearFirst ? 110 : 60);
+        lens::GlassesTracker tracker = holding(held);
+        ScoreFrame both;
+        moved.paintOn(both);
+        other.paintOn(both);
+        for (int poll = 0; poll < 12; ++poll) {
+            EXPECT_TRUE(moved.found(tracker.track(both.scores()))) << "poll " << poll;
+        }
+        dumpImageIfFailed(both.both());
+    }
+}
+
+TEST(GlassesContinuity, ANearerPairLessLensLikeThanTheBestLoses) {
+    const Glasses held(60, 60), elsewhere(150, 110);  // within reach of each other
+    // Where the glasses were: a pair as dense as 0.6 of the lenses, and one
+    // as dense but only every other column scoring (no lens is striped).
+    for (const bool striped : {false, true}) {
+        lens::GlassesTracker tracker = holding(held);
+        ScoreFrame frame;
+        held.paintOn(frame, striped ? 209 : 125);
+        if (striped) {
+            for (int x = 0; x < 320; x += 2) {
+                frame.cyan.col(x).setTo(0);
+                frame.red.col(x).setTo(0);
+            }
+        }
+        elsewhere.paintOn(frame);
+        EXPECT_TRUE(elsewhere.found(tracker.track(frame.scores()))) << "striped " << striped;
+        dumpImageIfFailed(frame.both());
+    }
+}
+
+TEST(GlassesContinuity, SpeckleWhereThePairWasDoesNotHoldTheTracker) {
+    // Sensor noise where the pair was, the lenses now outside the area
+    // the pair held.
+    const Glasses held(40, 60), now(150, 120);
+    lens::GlassesTracker tracker = holding(held);
+    ScoreFrame frame;
+    std::mt19937 rng(22u);
+    const cv::Rect where(20, 40, 90, 50);
+    for (cv::Mat* score : {&frame.cyan, &frame.red}) {
+        for (int y = where.y; y < where.br().y; ++y) {
+            for (int x = where.x; x < where.br().x; ++x) {
+                if (rng() % 4 == 0) score->at<uchar>(y, x) = static_cast<uchar>(rng() % 256);
+            }
+        }
+    }
+    now.paintOn(frame);
+    EXPECT_TRUE(now.found(tracker.track(frame.scores())));
+    dumpImageIfFailed(frame.both());
+}
+
+TEST(GlassesContinuity, GlassesThatReappearFarAwayAreFoundAgain) {
+    // More than half the frame away from the held pair.
+    const Glasses held(10, 30), far(220, 190);
+    ASSERT_GT(std::hypot(far.cyan.x - held.cyan.x, far.cyan.y - held.cyan.y), 160.0);
+    lens::GlassesTracker tracker = holding(held);
+    ScoreFrame empty;
+    tracker.track(empty.scores());
+    ScoreFrame frame;
+    far.paintOn(frame);
+    EXPECT_TRUE(far.found(tracker.track(frame.scores())));
+}
+
+TEST(GlassesContinuity, APairHeldOnADistractorGivesWayToTheGlasses) {
+    // A weak pair-shaped distractor (a poster's pattern) is all there is at
+    // first; then the glasses come into view beside it.
+    const Glasses distractor(30, 40), glasses(200, 150);
+    lens::GlassesTracker tracker = holding(distractor, 120);
+    ScoreFrame frame;
+    distractor.paintOn(frame, 120);
+    glasses.paintOn(frame);
+    EXPECT_TRUE(glasses.found(tracker.track(frame.scores())));
+}
+
+TEST(GlassesContinuity, ALoneLensIsTrackedWhereThePairWasAndNowhereElse) {
+    const Glasses held(100, 80);
+    lens::GlassesTracker tracker = holding(held);
     // The cyan lens covered, the red one moved a little.
     ScoreFrame lone;
-    const cv::Rect moved = red + cv::Point(8, 4);
-    blob(lone.red, moved);
+    const cv::Rect moved = held.red + cv::Point(5, 3);
+    paint(lone.red, moved);
     lens::GlassesResult found = tracker.track(lone.scores());
     EXPECT_FALSE(found.cyanFound);
     ASSERT_TRUE(found.redFound);
-    EXPECT_TRUE(onBlob(found.red, moved));
-
-    // A red blob far from where the pair was is no lens.
+    EXPECT_TRUE(fits(found.red, moved));
+    // A red lens-sized blob far from where the pair was is no lens.
     ScoreFrame far;
-    blob(far.red, cv::Rect(20, 170, 40, 40));
+    paint(far.red, cv::Rect(20, 170, 20, 13));
     found = tracker.track(far.scores());
     EXPECT_FALSE(found.cyanFound || found.redFound);
-}
-
-// Through RealCamera: no pair leaves both lens boxes as they were, and the
-// glasses box is recomputed from them as the classic tracker does.
-TEST(GlassesPairing, NoPairKeepsTheLensBoxes) {
-    std::ostringstream quiet;
-    RealCamera camera;
-    camera.m_out = camera.m_err = &quiet;
-    camera.setTracker(TrackerKind::Glasses);
-    cv::Mat frame(kHeight, kWidth, CV_8UC3, cv::Scalar(128, 128, 128));
-    // Red left of cyan: a pair no glasses make.
-    cv::rectangle(frame, cv::Rect(60, 80, 36, 36), cv::Scalar(0, 0, 255), cv::FILLED);
-    cv::rectangle(frame, cv::Rect(140, 80, 36, 36), cv::Scalar(255, 255, 0), cv::FILLED);
-    ASSERT_TRUE(camera.processFrame(frame));
-    float b[12] = {9, 9, 9, 9, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f};
-    camera.trackGlasses(b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11]);
-    EXPECT_FALSE(camera.m_cyanFound || camera.m_redFound);
-    EXPECT_EQ((TrackBox{b[4], b[5], b[6], b[7]}), (TrackBox{0.1f, 0.2f, 0.3f, 0.4f}));
-    EXPECT_EQ((TrackBox{b[8], b[9], b[10], b[11]}), (TrackBox{0.5f, 0.6f, 0.7f, 0.8f}));
-    EXPECT_EQ((TrackBox{b[0], b[1], b[2], b[3]}),
-              lens::glassesBox({0.1f, 0.2f, 0.3f, 0.4f}, {0.5f, 0.6f, 0.7f, 0.8f}));
-    // The classic tracker on the same frame finds both squares.
-    camera.setTracker(TrackerKind::Classic);
-    camera.trackGlasses(b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11]);
-    EXPECT_TRUE(camera.m_cyanFound && camera.m_redFound);
 }
 
 }  // namespace

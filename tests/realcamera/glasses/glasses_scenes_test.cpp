@@ -25,11 +25,13 @@ Found track(RealCamera& camera, const scenes::Scene& scene) {
     float b[12] = {};
     EXPECT_TRUE(camera.processFrame(scene.image));
     camera.trackGlasses(b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11]);
-    const int w = scene.image.cols, h = scene.image.rows;
+    const double w = scene.image.cols, h = scene.image.rows;
+    // The box's centre on the lens, and the lens's centre in the box.
     auto on = [&](const cv::Rect& lens, const float* box) {
-        return scenes::onLens(lens, static_cast<int>(box[0] * w + 0.5f),
-                              static_cast<int>(box[1] * h + 0.5f),
-                              static_cast<int>(box[2] * w + 0.5f));
+        const cv::Rect2d found(box[0] * w, box[1] * h, box[2] * w, box[3] * h);
+        const cv::Point2d centre(found.x + found.width / 2, found.y + found.height / 2);
+        const cv::Point2d truth(lens.x + lens.width / 2.0, lens.y + lens.height / 2.0);
+        return cv::Rect2d(lens).contains(centre) && found.contains(truth);
     };
     return {camera.m_cyanFound && on(scene.cyan, b + 4), camera.m_redFound && on(scene.red, b + 8)};
 }
@@ -67,16 +69,12 @@ TEST_P(GlassesScenes, BothLensBoxesLandOnTheLenses) {
 TEST_P(GlassesScenes, ATakeOfAMovingHeadIsFollowedFrameByFrame) {
     RealCamera camera;
     quiet(camera, TrackerKind::Glasses);
-    int windowSearches = 0;
     for (int frame = 0; frame < kTakeFrames; ++frame) {
         const scenes::Scene scene = scenes::makeScene(GetParam(), 3, frame);
         const Found found = track(camera, scene);
         EXPECT_TRUE(found.cyanOn && found.redOn) << "frame " << frame;
-        windowSearches += camera.m_glassesTracker.lastSearchWasWindow();
         dumpImageIfFailed(scene.image);
     }
-    // Held, the pair is searched for around where it was; the whole frame once in ten.
-    EXPECT_GE(windowSearches, kTakeFrames - 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, GlassesScenes, testing::ValuesIn(scenes::allKinds()),
