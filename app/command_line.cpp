@@ -104,6 +104,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& args,
     cli.add_option("--record", o.capture.recordFolder,
                    "save every frame read to DIR/frame%06d.png (ANAGLYPH_RECORD)")
         ->type_name("DIR");
+    cli.add_flag("--camera-lock", o.capture.cameraLock,
+                 "for a camera device (V4L2): let exposure and white balance settle for 2 s, "
+                 "then hold them, ask for MJPG and a one-frame buffer, and turn exposure "
+                 "priority off so a dim room keeps the frame rate (ANAGLYPH_CAMERA_LOCK)");
     cli.add_flag("--stats", o.stats, "frame statistics every few seconds (ANAGLYPH_STATS)");
     cli.add_flag("--smooth", o.smooth,
                  "start with smooth head motion: calm when still, eased on every frame "

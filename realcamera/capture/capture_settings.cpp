@@ -23,5 +23,6 @@ CaptureSettings captureSettingsFromEnvironment() {
     settings.location = environmentText("ANAGLYPH_CAPTURE");
     settings.loop = environmentFlag("ANAGLYPH_CAPTURE_LOOP");
     settings.recordFolder = environmentText("ANAGLYPH_RECORD");
+    settings.cameraLock = environmentFlag("ANAGLYPH_CAMERA_LOCK");
     return settings;
 }

@@ -6,10 +6,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <opencv2/videoio.hpp>
 
+#include "realcamera/capture/camera_lock.h"
 #include "realcamera/capture/grabber.h"
 #include "realcamera/capture/live_source.h"
+#include "realcamera/capture/video_capture_properties.h"
 
 namespace {
 
@@ -21,22 +24,52 @@ constexpr size_t kMaxDeviceDigits = 4;
 constexpr const char* kPipelineLink = " ! ";
 
 // A webcam or a GStreamer pipeline as the capture thread of a LiveSource
-// drives it; `opener` opens the capture afresh each time.
+// drives it; `opener` opens the capture afresh each time. With a lock
+// device (a V4L2 index, -1 for none) the exposure and white balance are
+// locked once they had time to settle: on this thread, between two grabs,
+// so the viewer never waits for it.
 class VideoGrabber : public Grabber {
   public:
-    explicit VideoGrabber(std::function<bool(cv::VideoCapture&)> opener)
-        : m_opener(std::move(opener)) {}
+    explicit VideoGrabber(std::function<bool(cv::VideoCapture&)> opener, int lockDevice = -1)
+        : m_opener(std::move(opener)), m_lockDevice(lockDevice) {}
 
     bool open() override {
         m_capture.release();
-        return m_opener(m_capture) && m_capture.isOpened();
+        m_locked = true;
+        if (!m_opener(m_capture) || !m_capture.isOpened()) return false;
+        if (m_lockDevice >= 0) startLock();
+        return true;
     }
-    bool grab(cv::Mat& frame) override { return m_capture.read(frame) && !frame.empty(); }
+    bool grab(cv::Mat& frame) override {
+        if (!m_capture.read(frame) || frame.empty()) return false;
+        if (camera_lock::lockDue(m_opened, std::chrono::steady_clock::now(), m_locked)) {
+            VideoCaptureProperties properties(m_capture, m_lockDevice);
+            camera_lock::reportRefusals(camera_lock::lockExposure(properties), std::cerr);
+            m_locked = true;
+        }
+        return true;
+    }
     void close() override { m_capture.release(); }
 
   private:
+    void startLock() {
+        // The values 1 and 3 of the exposure mode are the V4L2 back end's.
+        if (m_capture.getBackendName() != "V4L2") {
+            std::cerr << "Camera lock: needs the V4L2 back end, not " << m_capture.getBackendName()
+                      << "; the camera is left as it is\n";
+            return;
+        }
+        VideoCaptureProperties properties(m_capture, m_lockDevice);
+        camera_lock::reportRefusals(camera_lock::requestStream(properties), std::cerr);
+        m_opened = std::chrono::steady_clock::now();
+        m_locked = false;
+    }
+
     std::function<bool(cv::VideoCapture&)> m_opener;
     cv::VideoCapture m_capture;
+    int m_lockDevice;
+    std::chrono::steady_clock::time_point m_opened;
+    bool m_locked = true;  // nothing left to lock
 };
 
 // A video file or image sequence: one frame per read, in order.
@@ -96,21 +129,25 @@ bool mayExist(const std::string& location) {
 // at start; one that has not answered by then goes on trying on its thread.
 constexpr std::chrono::milliseconds kFirstOpenAnswer{2000};
 
-std::unique_ptr<FrameSource> openLive(std::function<bool(cv::VideoCapture&)> opener) {
-    auto source = std::make_unique<LiveSource>(std::make_unique<VideoGrabber>(std::move(opener)));
+std::unique_ptr<FrameSource> openLive(std::function<bool(cv::VideoCapture&)> opener,
+                                      int lockDevice = -1) {
+    auto source =
+        std::make_unique<LiveSource>(std::make_unique<VideoGrabber>(std::move(opener), lockDevice));
     if (source->waitForFirstOpen(kFirstOpenAnswer) == FirstOpen::Failed) return nullptr;
     return source;
 }
 
-std::unique_ptr<FrameSource> openDevice(int index) {
-    return openLive([index](cv::VideoCapture& capture) {
-        if (!capture.open(index)) return false;
-        // Best effort: not every back end has a queue size to set.
-        capture.set(cv::CAP_PROP_BUFFERSIZE, 1);
-        capture.set(cv::CAP_PROP_FRAME_WIDTH, kRequestedWidth);
-        capture.set(cv::CAP_PROP_FRAME_HEIGHT, kRequestedHeight);
-        return true;
-    });
+std::unique_ptr<FrameSource> openDevice(int index, bool lock) {
+    return openLive(
+        [index](cv::VideoCapture& capture) {
+            if (!capture.open(index)) return false;
+            // Best effort: not every back end has a queue size to set.
+            capture.set(cv::CAP_PROP_BUFFERSIZE, 1);
+            capture.set(cv::CAP_PROP_FRAME_WIDTH, kRequestedWidth);
+            capture.set(cv::CAP_PROP_FRAME_HEIGHT, kRequestedHeight);
+            return true;
+        },
+        lock ? index : -1);
 }
 
 std::unique_ptr<FrameSource> openPipeline(const std::string& pipeline) {
@@ -132,7 +169,11 @@ std::unique_ptr<FrameSource> openReplay(const std::string& location, bool loop) 
 
 std::unique_ptr<FrameSource> openCaptureLocation(const std::string& location,
                                                  const CaptureOptions& options) {
-    if (isDeviceIndex(location)) return openDevice(std::atoi(location.c_str()));
+    if (isDeviceIndex(location)) return openDevice(std::atoi(location.c_str()), options.cameraLock);
+    if (options.cameraLock) {
+        std::cerr << "Camera lock: only for a camera device index; " << location
+                  << " is read as it is\n";
+    }
     if (isPipeline(location)) return openPipeline(location);
     return openReplay(location, options.loop);
 }
@@ -144,6 +185,7 @@ std::unique_ptr<FrameSource> openCaptureLocation(const std::string& location) {
 std::unique_ptr<FrameSource> openCaptureSource(int device, const CaptureSettings& settings) {
     CaptureOptions options;
     options.loop = settings.loop;
+    options.cameraLock = settings.cameraLock;
     const std::string location =
         settings.location.empty() ? std::to_string(device) : settings.location;
     return openCaptureLocation(location, options);

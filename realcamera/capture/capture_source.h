@@ -29,6 +29,8 @@ std::unique_ptr<FrameSource> openCaptureLocation(const std::string& location);
 
 struct CaptureOptions {
     bool loop = false;  // a replay starts again at its end
+    // A device's exposure and white balance are locked once settled (see camera_lock.h).
+    bool cameraLock = false;
 };
 
 // openCaptureLocation with options; a file or sequence opens only when its first
