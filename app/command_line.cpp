@@ -17,8 +17,10 @@ const char* const kFooter =
     "Environment: ANAGLYPH_CAPTURE, ANAGLYPH_CAPTURE_LOOP=1, ANAGLYPH_RECORD, ANAGLYPH_STATS=1,\n"
     "ANAGLYPH_SMOOTH=1, ANAGLYPH_POLL_MS, ANAGLYPH_PREDICT_MS, ANAGLYPH_TRACKER=glasses,\n"
     "ANAGLYPH_VIEW=window and the window view's variables, ANAGLYPH_STILL=1, ANAGLYPH_DEBUG=1\n"
-    "(OpenCV's own log); an option wins over its variable.\n"
-    "Keys: c calibrates, f full screen, q or Escape quits. The right mouse button opens the menu.";
+    "(OpenCV's own log), ANAGLYPH_CAMERA_LOCK=1, ANAGLYPH_LEARN_COLOURS=1; an option wins over\n"
+    "its variable.\n"
+    "Keys: c calibrates, f full screen, l learns the lens colours, q or Escape quits. The right\n"
+    "mouse button opens the menu.";
 
 struct GlutOption {
     const char* name;
@@ -144,6 +146,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& args,
               "and cyan posters are passed over: on tracking_bench's scenes with them it finds "
               "both lenses in 98-100% of frames, classic in 0-10% (ANAGLYPH_TRACKER; default "
               "classic)");
+    cli.add_flag("--learn-colours", o.learnColours,
+                 "the glasses tracker learns your own lens colours while it holds the same pair "
+                 "for five polls, within bounds that keep skin, grey and white out; the l key "
+                 "and \"Learn lens colours\" learn at once, \"Forget lens colours\" goes back "
+                 "to the fixed colours (ANAGLYPH_LEARN_COLOURS)");
 
     // GLUT's options go to glutInit later; CLI11 would take -display for -d -i -s...
     std::vector<const char*> ours{args.empty() ? kProgram : args[0].c_str()};

@@ -17,6 +17,8 @@ enum MainMenuEntry : unsigned {
     kToggleSmooth = 5,
     kToggleGlassesTracker = 6,
     kToggleWindowView = 7,
+    kLearnColours = 8,
+    kForgetColours = 9,
 };
 
 }  // namespace
@@ -28,6 +30,10 @@ void App::keyboard(unsigned char key, int, int) {
     }
     if (input_rules::isFullScreenKey(key)) {
         toggle_fullscreen();
+        return;
+    }
+    if (input_rules::isLearnColoursKey(key)) {
+        learn_colours();
         return;
     }
     if (input_rules::isQuitKey(key)) quit();
@@ -87,6 +93,12 @@ void App::menu(int value) {
         case kToggleWindowView:
             toggle_window_view();
             break;
+        case kLearnColours:
+            learn_colours();
+            break;
+        case kForgetColours:
+            *m_out << m_realCamera.forgetColours() << "\n";
+            break;
         default:
             break;
     }
@@ -98,6 +110,8 @@ void App::toggle_glasses_tracker() {
     const bool glasses = m_realCamera.m_trackerKind == TrackerKind::Glasses;
     m_realCamera.setTracker(glasses ? TrackerKind::Classic : TrackerKind::Glasses);
 }
+
+void App::learn_colours() { *m_out << m_realCamera.learnColoursNow() << "\n"; }
 
 void App::toggle_lighting() {
     m_lighting = !m_lighting;

@@ -57,4 +57,6 @@ bool isCalibrateKey(unsigned char key) { return key == 'c'; }
 
 bool isFullScreenKey(unsigned char key) { return key == 'f'; }
 
+bool isLearnColoursKey(unsigned char key) { return key == 'l'; }
+
 }  // namespace input_rules

@@ -52,4 +52,7 @@ bool isCalibrateKey(unsigned char key);
 // 'f' switches between full screen and the window.
 bool isFullScreenKey(unsigned char key);
 
+// 'l' learns the lens colours from the pair in view, as "Learn lens colours" does.
+bool isLearnColoursKey(unsigned char key);
+
 }  // namespace input_rules

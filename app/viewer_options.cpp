@@ -29,6 +29,7 @@ ViewerOptions viewerOptionsFromEnvironment() {
     options.debug = environmentFlag("ANAGLYPH_DEBUG");
     options.window = windowViewOptionsFromEnvironment();
     options.still = environmentFlag("ANAGLYPH_STILL");
+    options.learnColours = environmentFlag("ANAGLYPH_LEARN_COLOURS");
     options.pollMs = environmentMillis("ANAGLYPH_POLL_MS", kDefaultPollMs);
     options.predictMs = environmentMillis("ANAGLYPH_PREDICT_MS", kDefaultPredictMs);
     if (const char* tracker = std::getenv("ANAGLYPH_TRACKER")) options.tracker = tracker;

@@ -32,6 +32,15 @@ std::string learnColours(const cv::Mat& hls, const cv::Rect& cyanBox, const cv::
     return line;
 }
 
+LearnedColours seedColours() {
+    // Offsets 0 are the fixed scores' best hues; the reach covers the bounds.
+    constexpr int kSeedReach = 30;
+    LearnedColours seed;
+    seed.cyan = LensColour{0, kSeedReach, kCyanBounds.saturationFloor, 50, 205};
+    seed.red = LensColour{0, kSeedReach, kRedBounds.saturationFloor, 110, 140};
+    return seed;
+}
+
 namespace {
 
 // A cost this large fails the gate whatever the other terms are.

@@ -16,6 +16,12 @@ struct LearnedColours {
     bool any() const { return cyan.has_value() || red.has_value(); }
 };
 
+// What continuous learning scores with before it has learned anything: the
+// fixed gates' hue centres and lightness bands, but the hue window as wide as
+// the bounds allow and their saturation floors, so that a lens a cast took
+// out of the fixed window can still be found once, and learned.
+LearnedColours seedColours();
+
 // Learns both lenses from hls (CV_8UC3) and their boxes (pixels) into
 // colours; a lens that learns nothing keeps what it had. Returns the one
 // line that says what was learned, or why nothing was.
