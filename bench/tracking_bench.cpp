@@ -3,11 +3,14 @@
 // each scene as a short take of a moving head (keeping them). Prints the
 // success table, the frames where a lens box landed on something else while
 // the true pair was in view, and the poll time of each tracker on the scenes.
+// Then the distance tables (distance_tables.h): both trackers at real lens
+// sizes from 35 cm to 1.5 m, and the distance error of the found pairs.
 #include <chrono>
 #include <cstdio>
 #include <sstream>
 #include <string>
 
+#include "bench/distance_tables.h"
 #include "realcamera/real_camera.h"
 #include "tools/scenes/glasses_scenes.h"
 
@@ -98,5 +101,6 @@ int main() {
     std::printf("Mean poll on the takes: classic %.1f us, glasses %.1f us (ratio %.2f)\n",
                 1e6 * total[2].seconds / total[2].frames, 1e6 * total[3].seconds / total[3].frames,
                 total[3].seconds / total[2].seconds);
+    distance_tables::print(distance_tables::measure(quiet));
     return 0;
 }

@@ -8,6 +8,8 @@
 #include <opencv2/imgproc.hpp>
 #include <random>
 
+#include "tools/scenes/scene_palette.h"
+
 namespace scenes {
 
 namespace {
@@ -17,23 +19,15 @@ constexpr int kHeight = 240;
 constexpr int kGrain = 10;          // pixel noise of a cheap webcam, per channel
 constexpr double kSwayRate = 0.25;  // radians a frame of the head's sway
 
-using Rng = std::mt19937;
+using palette::jitter;
+using palette::kClothCyan;
+using palette::kClothRed;
+using palette::kLensCyan;
+using palette::kLensRed;
+using palette::Rng;
+using palette::uniform;
+using palette::uniformReal;
 
-int uniform(Rng& rng, int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
-double uniformReal(Rng& rng, double lo, double hi) {
-    return std::uniform_real_distribution<double>(lo, hi)(rng);
-}
-
-// A colour jittered a little, so no two scenes share exact shades.
-cv::Scalar jitter(Rng& rng, cv::Scalar bgr, int by) {
-    for (int i = 0; i < 3; ++i) bgr[i] = std::clamp(bgr[i] + uniform(rng, -by, by), 0.0, 255.0);
-    return bgr;
-}
-
-const cv::Scalar kLensRed(40, 35, 205);
-const cv::Scalar kLensCyan(215, 200, 40);
-const cv::Scalar kClothRed(35, 25, 215);
-const cv::Scalar kClothCyan(220, 205, 35);
 const cv::Scalar kSkin(120, 160, 205);
 const cv::Scalar kLips(75, 55, 185);
 
