@@ -36,13 +36,15 @@ struct LensBounds {
 // Red: beyond +7 (hue 7) lie orange, wood and the skin of most faces (hue
 // 8 to 25, saturation up to about 145, as much as a lens);
 // below -25 (hue 155) pink and violet.
-// Saturation floors: a grey wall under a strong cool cast reaches about 55
-// with a hue inside the cyan window (the fixed gate takes it from 50), and
-// under a warm cast about 45 near red; a lens, even a dark filter or an
-// exposure away, stays above 140. White and black are held out by lightness
-// as in the fixed gates.
-constexpr LensBounds kCyanBounds{-25, 30, 60, 15, 230, 4};
-constexpr LensBounds kRedBounds{-25, 7, 70, 10, 200, 6};
+// Saturation floors: skin is as red as a red lens in hue (pink skin sits at
+// hue 4) but at most about 130 in saturation, under sensor noise too; a grey
+// wall under a strong cool cast reaches about 55 inside the cyan window, and
+// a dull blue shirt about 85. A lens, even a dark filter or an exposure away,
+// stays above 130. Lightness: pink skin is lighter (185) than a red lens
+// ever is (160 over-exposed); white and black are held out as in the fixed
+// gates.
+constexpr LensBounds kCyanBounds{-25, 30, 100, 15, 230, 4};
+constexpr LensBounds kRedBounds{-25, 7, 110, 10, 175, 6};
 
 const LensBounds& boundsOf(Lens lens);
 
@@ -61,8 +63,8 @@ constexpr int kLightMargin = 10;
 // Score points per lightness step outside the band.
 constexpr int kLightWeight = 1;
 // Of the box's pixels, at least this share must lie within the lens's
-// bounds: a box mostly over skin or grey teaches nothing.
-constexpr double kMinLensShare = 0.3;
+// bounds: a box fitted to a lens is mostly lens, one over skin or grey is not.
+constexpr double kMinLensShare = 0.5;
 // A ring around the box, this share of the box's side wide, is what the
 // lens must stand out against.
 constexpr double kRingShare = 0.5;

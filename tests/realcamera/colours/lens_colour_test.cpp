@@ -62,6 +62,9 @@ const std::vector<cv::Scalar> kNeverLens = {
     cv::Scalar(90, 120, 170),   // skin in shadow
     cv::Scalar(150, 190, 235),  // bright skin
     cv::Scalar(60, 110, 200),   // tanned, orange-ish
+    cv::Scalar(150, 160, 220),  // pink skin: hue 4, as red as a lens
+    cv::Scalar(100, 105, 150),  // pink skin in shadow
+    cv::Scalar(80, 100, 160),   // dark skin
     cv::Scalar(128, 128, 128),
     cv::Scalar(60, 60, 60),
     cv::Scalar(200, 200, 200),
