@@ -142,10 +142,13 @@ int learnedScore(int h, int l, int s, const LensColour& colour, Lens lens) {
 std::string describe(const LensColour& colour, Lens lens) {
     const int base = lens == Lens::Cyan ? 90 : 180;
     auto hue = [&](int offset) { return std::to_string((base + offset) % 180); };
-    return "hue " + hue(colour.hueCentre - colour.hueReach) + ".." +
-           hue(colour.hueCentre + colour.hueReach) + ", saturation from " +
-           std::to_string(colour.minSaturation) + ", lightness " + std::to_string(colour.lightLow) +
-           ".." + std::to_string(colour.lightHigh);
+    // The window as scored: within the bounds, where the reach may pass them.
+    const LensBounds& bounds = boundsOf(lens);
+    const int low = std::max(colour.hueCentre - colour.hueReach, bounds.hueLowest);
+    const int high = std::min(colour.hueCentre + colour.hueReach, bounds.hueHighest);
+    return "hue " + hue(low) + ".." + hue(high) + ", saturation from " +
+           std::to_string(std::max(colour.minSaturation, bounds.saturationFloor)) + ", lightness " +
+           std::to_string(colour.lightLow) + ".." + std::to_string(colour.lightHigh);
 }
 
 }  // namespace colours
