@@ -132,9 +132,7 @@ int learnedScore(int h, int l, int s, const LensColour& colour, Lens lens) {
     if (!withinBounds(h, l, s, bounds, lens) || s < colour.minSaturation) return 0;
     const int off = std::abs(hueOffset(h, lens) - colour.hueCentre);
     if (off > colour.hueReach) return 0;
-    int light = 0;
-    if (l < colour.lightLow) light = colour.lightLow - l;
-    if (l > colour.lightHigh) light = l - colour.lightHigh;
+    const int light = std::max(colour.lightLow - l, 0) + std::max(l - colour.lightHigh, 0);
     const int score = 255 - (255 - s) / 2 - bounds.hueWeight * off - kLightWeight * light;
     return std::clamp(score, 0, 255);
 }

@@ -246,20 +246,42 @@ TEST(ScoreWithColours, OneLensLearnedLeavesTheOtherFixed) {
     cv::Mat fixedCyan(hls.size(), CV_8UC1), fixedRed(hls.size(), CV_8UC1);
     lens::scoreLensesReference(hls, fixedCyan, fixedRed);
     colours::LearnedColours learned;
-    learned.red = colours::LensColour{2, 8, 90, 40, 120};
+    learned.red = colours::LensColour{2, 8, 120, 40, 120};
     cv::Mat cyan(hls.size(), CV_8UC1), red(hls.size(), CV_8UC1);
     colours::scoreWithColours(hls, learned, cyan, red);
     EXPECT_EQ(cv::norm(cyan, fixedCyan, cv::NORM_INF), 0);
-    // The red image is the learned rule, pixel by pixel.
-    int mismatches = 0;
-    for (int y = 0; y < hls.rows; y += 7) {
-        for (int x = 0; x < hls.cols; ++x) {
-            const cv::Vec3b p = hls.at<cv::Vec3b>(y, x);
-            mismatches += red.at<uchar>(y, x) !=
-                          colours::learnedScore(p[0], p[1], p[2], *learned.red, Lens::Red);
+    EXPECT_GT(cv::countNonZero(red), 0);
+}
+
+// The vector rows against the plain rule, pixel by pixel, for every colour
+// there is (and a width that leaves a tail of 13 pixels in every row).
+TEST(ScoreWithColours, EveryPixelIsThePlainRule) {
+    const cv::Mat all = toHls(everyColour(4096));
+    const cv::Mat hls = all(cv::Rect(0, 0, 4093, all.rows));
+    colours::LearnedColours warm;
+    colours::learnColours(toHls(glasses(cv::Scalar(107, 200, 40), cv::Scalar(35, 30, 110))),
+                          kCyanBox, kRedBox, warm);
+    ASSERT_TRUE(warm.cyan && warm.red);
+    colours::LearnedColours edges;  // windows past the bounds, a band that is empty
+    edges.cyan = colours::LensColour{30, 20, 0, 200, 100};
+    edges.red = colours::LensColour{-25, 20, 250, 0, 255};
+    int model = 0;
+    for (const colours::LearnedColours& models : {colours::seedColours(), warm, edges}) {
+        SCOPED_TRACE(model++);
+        cv::Mat cyan(hls.size(), CV_8UC1), red(hls.size(), CV_8UC1);
+        colours::scoreWithColours(hls, models, cyan, red);
+        int mismatches = 0;
+        for (int y = 0; y < hls.rows; ++y) {
+            for (int x = 0; x < hls.cols; ++x) {
+                const cv::Vec3b p = hls.at<cv::Vec3b>(y, x);
+                mismatches += cyan.at<uchar>(y, x) !=
+                              colours::learnedScore(p[0], p[1], p[2], *models.cyan, Lens::Cyan);
+                mismatches += red.at<uchar>(y, x) !=
+                              colours::learnedScore(p[0], p[1], p[2], *models.red, Lens::Red);
+            }
         }
+        EXPECT_EQ(mismatches, 0);
     }
-    EXPECT_EQ(mismatches, 0);
 }
 
 }  // namespace
