@@ -8,6 +8,7 @@
 // found when both lenses are on the take's last frame (the learning has had
 // its confident polls by then). Header-only: every .cpp in bench/ is a
 // program of its own.
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <ostream>
@@ -36,9 +37,11 @@ const char* const kNoLensNames[kColumns] = {"no-lens classic", "no-lens glasses"
                                             "no-lens learning"};
 
 struct Row {
-    int found[kColumns] = {};  // both lenses on the last frame, of kScenes
-    int boxes[kColumns] = {};  // scenes without lenses where a lens box appeared
-    int learnedWithout = 0;    // of those with learning on, the ones that learned colours
+    int found[kColumns] = {};       // both lenses on the last frame, of kScenes
+    int boxes[kColumns] = {};       // scenes without lenses where a lens box appeared
+    int learnedWithout = 0;         // of those with learning on, the ones that learned colours
+    double seconds[kColumns] = {};  // polls of the takes with lenses, side by side
+    int polls = 0;                  // per column
 };
 
 struct Take {
@@ -86,8 +89,13 @@ inline std::vector<Row> measure(std::ostream& quiet) {
                 const cv::Mat image = apply(condition, scene, noise, photos);
                 const scenes::DistanceScene bare = withoutLenses(scene, noise);
                 const cv::Mat bareImage = apply(condition, bare, noise, photos);
+                ++rows[c].polls;
                 for (int col = 0; col < kColumns; ++col) {
+                    const auto start = std::chrono::steady_clock::now();
                     withLenses[col]->poll(image);
+                    rows[c].seconds[col] +=
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+                            .count();
                     without[col]->poll(bareImage);
                     const RealCamera& camera = without[col]->camera;
                     boxSeen[col] = boxSeen[col] || camera.m_cyanFound || camera.m_redFound;
@@ -131,6 +139,18 @@ inline void print(const std::vector<Row>& rows) {
         for (int col = 0; col < kColumns; ++col) std::printf(" %16d |", rows[c].boxes[col]);
         std::printf(" %16d |\n", rows[c].learnedWithout);
     }
+    double seconds[kColumns] = {};
+    int polls = 0;
+    for (const Row& row : rows) {
+        for (int col = 0; col < kColumns; ++col) seconds[col] += row.seconds[col];
+        polls += row.polls;
+    }
+    std::printf(
+        "\nMean poll on these takes (frame step and poll, side by side): classic %.0f us,\n"
+        "glasses %.0f us, glasses learning %.0f us (learning / glasses %.2f; learned\n"
+        "colours score from HLS, so the poll converts the frame and builds both integrals).\n",
+        1e6 * seconds[kClassic] / polls, 1e6 * seconds[kGlassesOff] / polls,
+        1e6 * seconds[kGlassesOn] / polls, seconds[kGlassesOn] / seconds[kGlassesOff]);
 }
 
 }  // namespace condition_table

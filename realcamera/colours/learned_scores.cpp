@@ -59,11 +59,15 @@ class RowScorer {
         m_weight = bounds.hueWeight;
     }
 
-    void score(const uchar* hls, uchar* out, int width) const {
+    // One row into out, and, with a second scorer, into its row as well in
+    // the same sweep: the pixels are loaded and widened once for both.
+    void score(const uchar* hls, uchar* out, int width, const RowScorer* second = nullptr,
+               uchar* secondOut = nullptr) const {
         int x = 0;
 #if CV_SIMD128
         // The constants once a row, not once a step.
         const Constants k = constants();
+        const Constants k2 = second ? second->constants() : k;
         constexpr int kLanes = 16;
         for (; x + kLanes <= width; x += kLanes) {
             cv::v_uint8x16 h, l, s;
@@ -73,11 +77,19 @@ class RowScorer {
             cv::v_expand(l, l0, l1);
             cv::v_expand(s, s0, s1);
             cv::v_store(out + x, cv::v_pack_u(eight(k, h0, l0, s0), eight(k, h1, l1, s1)));
+            if (second) {
+                cv::v_store(secondOut + x,
+                            cv::v_pack_u(eight(k2, h0, l0, s0), eight(k2, h1, l1, s1)));
+            }
         }
 #endif
         for (; x < width; ++x) {
-            out[x] = static_cast<uchar>(
-                learnedScore(hls[3 * x], hls[3 * x + 1], hls[3 * x + 2], m_colour, m_lens));
+            const int h = hls[3 * x], l = hls[3 * x + 1], s = hls[3 * x + 2];
+            out[x] = static_cast<uchar>(learnedScore(h, l, s, m_colour, m_lens));
+            if (second) {
+                secondOut[x] =
+                    static_cast<uchar>(learnedScore(h, l, s, second->m_colour, second->m_lens));
+            }
         }
     }
 
@@ -139,6 +151,14 @@ void scoreOne(const cv::Mat& hls, const LensColour& colour, Lens lens, cv::Mat& 
     for (int y = 0; y < hls.rows; ++y) scorer.score(hls.ptr<uchar>(y), out.ptr<uchar>(y), hls.cols);
 }
 
+void scoreBoth(const cv::Mat& hls, const LearnedColours& colours, cv::Mat& cyan, cv::Mat& red) {
+    const RowScorer cyanScorer(*colours.cyan, Lens::Cyan), redScorer(*colours.red, Lens::Red);
+    for (int y = 0; y < hls.rows; ++y) {
+        cyanScorer.score(hls.ptr<uchar>(y), cyan.ptr<uchar>(y), hls.cols, &redScorer,
+                         red.ptr<uchar>(y));
+    }
+}
+
 }  // namespace
 
 void scoreWithColours(const cv::Mat& hls, const LearnedColours& colours, cv::Mat& cyan,
@@ -147,7 +167,11 @@ void scoreWithColours(const cv::Mat& hls, const LearnedColours& colours, cv::Mat
         cyan.size() != hls.size() || red.size() != hls.size()) {
         return;
     }
-    if (!colours.cyan || !colours.red) lens::scoreLenses(hls, cyan, red, kernels);
+    if (colours.cyan && colours.red) {
+        scoreBoth(hls, colours, cyan, red);
+        return;
+    }
+    lens::scoreLenses(hls, cyan, red, kernels);
     if (colours.cyan) scoreOne(hls, *colours.cyan, Lens::Cyan, cyan);
     if (colours.red) scoreOne(hls, *colours.red, Lens::Red, red);
 }
