@@ -101,6 +101,8 @@ void buildMenus(const std::string& modelLabel) {
     glutAddMenuEntry("Toggle smooth head motion", 5);
     glutAddMenuEntry("Toggle glasses tracker", 6);
     glutAddMenuEntry("Toggle window view", 7);
+    glutAddMenuEntry("Learn lens colours", 8);
+    glutAddMenuEntry("Forget lens colours", 9);
     glutAttachMenu(GLUT_RIGHT_BUTTON);
 }
 

@@ -131,6 +131,9 @@ class App {
     void toggle_smooth() { set_smooth(!m_smooth); }
     // Between the classic tracker and the glasses tracker (the menu's value 6).
     void toggle_glasses_tracker();
+    // Lens colours from the pair in view, one line on what was learned ("Learn
+    // lens colours", the menu's value 8, and the l key; 9 forgets them).
+    void learn_colours();
     // Right after the tracker wrote the boxes; sampleMillis is when the
     // analysed frame arrived, on the frame driver's clock.
     void on_boxes_tracked(double sampleMillis);

@@ -18,10 +18,11 @@ const char* const kFooter =
     "ANAGLYPH_SMOOTH=1, ANAGLYPH_POLL_MS, ANAGLYPH_PREDICT_MS, ANAGLYPH_TRACKER=glasses,\n"
     "ANAGLYPH_VIEW=window and the window view's variables, ANAGLYPH_SEND_POSE,\n"
     "ANAGLYPH_RECEIVE_POSE, ANAGLYPH_MIRROR=1, ANAGLYPH_CAMERA_OFFSET_MM, ANAGLYPH_STILL=1,\n"
-    "ANAGLYPH_DEBUG=1 (OpenCV's own log), ANAGLYPH_CONFIG, ANAGLYPH_REMEMBER=1; an option wins\n"
-    "over its variable, a variable over the settings file.\n"
-    "Keys: c calibrates, f full screen, F12 saves a screenshot in ~/Pictures/anaglyph, q or\n"
-    "Escape quits. The right mouse button opens the menu.";
+    "ANAGLYPH_DEBUG=1 (OpenCV's own log), ANAGLYPH_CAMERA_LOCK=1, ANAGLYPH_LEARN_COLOURS=1,\n"
+    "ANAGLYPH_CONFIG, ANAGLYPH_REMEMBER=1; an option wins over its variable, a variable over\n"
+    "the settings file.\n"
+    "Keys: c calibrates, f full screen, l learns the lens colours, F12 saves a screenshot in\n"
+    "~/Pictures/anaglyph, q or Escape quits. The right mouse button opens the menu.";
 
 struct GlutOption {
     const char* name;
@@ -202,6 +203,10 @@ CommandLine parse(const std::vector<std::string>& args, const ViewerOptions& fro
     cli.add_option("--record", o.capture.recordFolder,
                    "save every frame read to DIR/frame%06d.png (ANAGLYPH_RECORD)")
         ->type_name("DIR");
+    cli.add_flag("--camera-lock", o.capture.cameraLock,
+                 "for a camera device (V4L2): let exposure and white balance settle for 2 s, "
+                 "then hold them, ask for MJPG and a one-frame buffer, and turn exposure "
+                 "priority off so a dim room keeps the frame rate (ANAGLYPH_CAMERA_LOCK)");
     cli.add_flag("--stats", o.stats, "frame statistics every few seconds (ANAGLYPH_STATS)");
     cli.add_flag("--smooth", o.smooth,
                  "start with smooth head motion: calm when still, eased on every frame "
@@ -239,6 +244,11 @@ CommandLine parse(const std::vector<std::string>& args, const ViewerOptions& fro
               "and cyan posters are passed over: on tracking_bench's scenes with them it finds "
               "both lenses in 98-100% of frames, classic in 0-10% (ANAGLYPH_TRACKER; default "
               "classic)");
+    cli.add_flag("--learn-colours", o.learnColours,
+                 "the glasses tracker learns your own lens colours while it holds the same pair "
+                 "for five polls, within bounds that keep skin, grey and white out; the l key "
+                 "and \"Learn lens colours\" learn at once, \"Forget lens colours\" goes back "
+                 "to the fixed colours (ANAGLYPH_LEARN_COLOURS)");
 
     cli.add_flag("--remember", o.remember,
                  "keep the calibration, the menu settings and the window's place from one run "

@@ -24,6 +24,7 @@ void App::init() {
     set_smooth(m_options.smooth);
     TrackerKind tracker = TrackerKind::Classic;
     if (trackerFromName(m_options.tracker, tracker)) m_realCamera.setTracker(tracker);
+    m_realCamera.m_learnColours = m_options.learnColours;
     if (!m_modelMesh.indices.empty() && !upload_model()) {
         *m_err << "Cannot load model " << m_options.modelFile
                << ": the graphics driver could not take its triangles\n";

@@ -17,6 +17,8 @@ enum MainMenuEntry : unsigned {
     kToggleSmooth = 5,
     kToggleGlassesTracker = 6,
     kToggleWindowView = 7,
+    kLearnColours = 8,
+    kForgetColours = 9,
 };
 
 }  // namespace
@@ -29,6 +31,10 @@ void App::keyboard(unsigned char key, int, int) {
     }
     if (input_rules::isFullScreenKey(key)) {
         toggle_fullscreen();
+        return;
+    }
+    if (input_rules::isLearnColoursKey(key)) {
+        learn_colours();
         return;
     }
     if (input_rules::isQuitKey(key)) quit();
@@ -91,6 +97,12 @@ void App::menu(int value) {
         case kToggleWindowView:
             toggle_window_view();
             break;
+        case kLearnColours:
+            learn_colours();
+            break;
+        case kForgetColours:
+            *m_out << m_realCamera.forgetColours() << "\n";
+            break;
         default:
             return;
     }
@@ -103,6 +115,8 @@ void App::toggle_glasses_tracker() {
     const bool glasses = m_realCamera.m_trackerKind == TrackerKind::Glasses;
     m_realCamera.setTracker(glasses ? TrackerKind::Classic : TrackerKind::Glasses);
 }
+
+void App::learn_colours() { *m_out << m_realCamera.learnColoursNow() << "\n"; }
 
 void App::toggle_lighting() {
     m_lighting = !m_lighting;

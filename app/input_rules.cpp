@@ -58,5 +58,6 @@ bool isCalibrateKey(unsigned char key) { return key == 'c'; }
 bool isFullScreenKey(unsigned char key) { return key == 'f'; }
 
 bool isScreenshotKey(int specialKey) { return specialKey == GLUT_KEY_F12; }
+bool isLearnColoursKey(unsigned char key) { return key == 'l'; }
 
 }  // namespace input_rules

@@ -54,5 +54,7 @@ bool isFullScreenKey(unsigned char key);
 
 // F12 (a GLUT special key) saves what the window shows.
 bool isScreenshotKey(int specialKey);
+// 'l' learns the lens colours from the pair in view, as "Learn lens colours" does.
+bool isLearnColoursKey(unsigned char key);
 
 }  // namespace input_rules

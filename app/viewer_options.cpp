@@ -12,6 +12,7 @@ ViewerOptions viewerOptionsFromEnvironment(const ViewerOptions& base) {
     overlayFlag("ANAGLYPH_CAPTURE_LOOP", options.capture.loop);
     overlayText("ANAGLYPH_RECORD", options.capture.recordFolder);
     overlayText("ANAGLYPH_CAMERA_SIZE", options.capture.cameraSizeText);
+    overlayFlag("ANAGLYPH_CAMERA_LOCK", options.capture.cameraLock);
     // A bad text leaves the default here; the command line reports it.
     parseCameraSizeSetting(options.capture, "ANAGLYPH_CAMERA_SIZE");
     overlayFlag("ANAGLYPH_STATS", options.stats);
@@ -19,6 +20,7 @@ ViewerOptions viewerOptionsFromEnvironment(const ViewerOptions& base) {
     overlayFlag("ANAGLYPH_DEBUG", options.debug);
     options.window = windowViewOptionsFromEnvironment(options.window);
     overlayFlag("ANAGLYPH_STILL", options.still);
+    overlayFlag("ANAGLYPH_LEARN_COLOURS", options.learnColours);
     overlayMillis("ANAGLYPH_POLL_MS", options.pollMs);
     overlayMillis("ANAGLYPH_PREDICT_MS", options.predictMs);
     overlayText("ANAGLYPH_TRACKER", options.tracker);

@@ -21,12 +21,13 @@ constexpr int kMaxOptionMillis = 10000;
 // the command line overrides both.
 struct ViewerOptions {
     CaptureSettings capture;
-    bool stats = false;       // ANAGLYPH_STATS=1: frame statistics every few seconds
-    bool smooth = false;      // ANAGLYPH_SMOOTH=1: filtered, eased head motion
-    std::string tracker;      // ANAGLYPH_TRACKER: "classic" (also when empty) or "glasses"
-    bool debug = false;       // ANAGLYPH_DEBUG=1: let OpenCV's own log through
-    bool fullscreen = false;  // start in full screen
-    bool still = false;       // ANAGLYPH_STILL=1: start with the animation off
+    bool stats = false;         // ANAGLYPH_STATS=1: frame statistics every few seconds
+    bool smooth = false;        // ANAGLYPH_SMOOTH=1: filtered, eased head motion
+    std::string tracker;        // ANAGLYPH_TRACKER: "classic" (also when empty) or "glasses"
+    bool debug = false;         // ANAGLYPH_DEBUG=1: let OpenCV's own log through
+    bool fullscreen = false;    // start in full screen
+    bool still = false;         // ANAGLYPH_STILL=1: start with the animation off
+    bool learnColours = false;  // ANAGLYPH_LEARN_COLOURS=1: the glasses tracker learns lens colours
     int pollMs =
         kDefaultPollMs;  // ANAGLYPH_POLL_MS: least time between tracker polls; 0 every frame
     int predictMs =

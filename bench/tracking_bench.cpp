@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench/condition_table.h"
 #include "bench/distance_tables.h"
 #include "realcamera/real_camera.h"
 #include "tools/scenes/glasses_scenes.h"
@@ -102,5 +103,6 @@ int main() {
                 1e6 * total[2].seconds / total[2].frames, 1e6 * total[3].seconds / total[3].frames,
                 total[3].seconds / total[2].seconds);
     distance_tables::print(distance_tables::measure(quiet));
+    condition_table::print(condition_table::measure(quiet));
     return 0;
 }

@@ -161,8 +161,17 @@ void RealCamera::trackGlasses(float& glassesX, float& glassesY, float& glassesW,
     // read as "no lens found".
     m_cyanFound = m_redFound = false;
     if (m_frame.empty() || m_trackCyan.empty() || m_trackRed.empty()) return;
-    const bool onePass = scoreInOnePass();
-    if (!onePass) lens::scoreLenses(hls(), m_trackCyan, m_trackRed, m_pollPath.kernels);
+    bool onePass = false;
+    const bool seeding = learningContinuously() && !m_colours.any();
+    if (m_trackerKind == TrackerKind::Glasses && (m_colours.any() || seeding)) {
+        // Learned colours score from HLS; a pass's pending scores are the fixed ones.
+        m_scoresPending = false;
+        colours::scoreWithColours(hls(), seeding ? colours::seedColours() : m_colours, m_trackCyan,
+                                  m_trackRed, m_pollPath.kernels);
+    } else {
+        onePass = scoreInOnePass();
+        if (!onePass) lens::scoreLenses(hls(), m_trackCyan, m_trackRed, m_pollPath.kernels);
+    }
     if (m_trackerKind == TrackerKind::Glasses) {
         trackPair(onePass, cyanX, cyanY, cyanW, cyanH, redX, redY, redW, redH);
     } else {
@@ -176,6 +185,7 @@ void RealCamera::trackGlasses(float& glassesX, float& glassesY, float& glassesW,
     glassesH = glasses.h;
     glassesX = glasses.x;
     glassesY = glasses.y;
+    followPair({cyanX, cyanY, cyanW, cyanH}, {redX, redY, redW, redH});
 }
 
 bool RealCamera::scoreInOnePass() {

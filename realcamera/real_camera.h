@@ -4,13 +4,18 @@
 #include <iosfwd>
 #include <memory>
 #include <opencv2/core.hpp>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "realcamera/colours/learned_scores.h"
 #include "realcamera/frames/frame_outage.h"
 #include "realcamera/frames/frame_source.h"
 #include "realcamera/glasses/glasses_tracker.h"
 #include "realcamera/pass/background/background_filter.h"
 #include "realcamera/pass/frame_pass.h"
+#include "realcamera/search/track_box.h"
 
 // The search trackGlasses runs: each lens on its own, or the pair of lenses.
 enum class TrackerKind { Classic, Glasses };
@@ -82,6 +87,31 @@ class RealCamera {
     // before leaves its box as unchanged as one not found at all.
     bool m_cyanFound = false;
     bool m_redFound = false;
+
+    // --- lens colours learned from the user's glasses ---------------------------
+    // While any is learned, the glasses tracker scores with them (and the
+    // score images show it); the classic tracker keeps the fixed gates.
+    colours::LearnedColours m_colours;
+    // Learning while the glasses tracker holds a confident pair (scoring with
+    // colours::seedColours until it has learned), unless paused by forgetting.
+    bool m_learnColours = false;
+    bool m_learningPaused = false;
+    bool learningContinuously() const {
+        return m_learnColours && !m_learningPaused && m_trackerKind == TrackerKind::Glasses;
+    }
+    // Learns from the pair the last trackGlasses found; the line says what
+    // was learned, or why nothing was.
+    std::string learnColoursNow();
+    // Back to the fixed gates, continuous learning paused until the next
+    // learnColoursNow; the line says so.
+    std::string forgetColours();
+    // The lens boxes (pixels) of the last trackGlasses, when it found both.
+    std::optional<std::pair<cv::Rect, cv::Rect>> m_lastPair;
+    // Polls running that found the same pair (each lens near where it was).
+    int m_pairRun = 0;
+    bool m_reportedContinuousLearning = false;
+    // After trackGlasses: the pair run, and learning while it is confident.
+    void followPair(const TrackBox& cyan, const TrackBox& red);
 
     // The scores of m_frame and their integrals in one pass (or the pass's
     // scores taken over from the frame step); false where the pass cannot

@@ -30,7 +30,10 @@ TEST_PACKAGES=(libgtest-dev libx11-dev xvfb xauth x11-utils xdotool
     clang libclang-rt-14-dev llvm-14
     # live capture through GStreamer: videotestsrc, multifilesrc, pngdec,
     # videoconvert, identity and appsink
-    gstreamer1.0-plugins-base gstreamer1.0-plugins-good)
+    gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+    # real photographs behind the viewer in tracking_bench's conditions:
+    # the sample images of OpenCV's documentation
+    opencv-doc)
 # What scripts/plot_smoothing needs to draw the smoothing figure (not the tests).
 PLOT_PACKAGES=(gnuplot-nox)
 

@@ -26,6 +26,7 @@ CaptureSettings captureSettingsFromEnvironment() {
     settings.cameraSizeText = environmentText("ANAGLYPH_CAMERA_SIZE");
     // A bad text leaves the default here; the command line reports it.
     parseCameraSizeSetting(settings, "ANAGLYPH_CAMERA_SIZE");
+    settings.cameraLock = environmentFlag("ANAGLYPH_CAMERA_LOCK");
     return settings;
 }
 

@@ -16,10 +16,11 @@ struct CaptureSettings {
     // it. Pipelines, files and sequences keep their own size.
     std::string cameraSizeText;
     cv::Size cameraSize{kDefaultCameraWidth, kDefaultCameraHeight};
+    bool cameraLock = false;  // a device's exposure and white balance held once settled
 };
 
-// ANAGLYPH_CAPTURE, ANAGLYPH_CAPTURE_LOOP=1, ANAGLYPH_RECORD and ANAGLYPH_CAMERA_SIZE
-// (read into cameraSize when it is good).
+// ANAGLYPH_CAPTURE, ANAGLYPH_CAPTURE_LOOP=1, ANAGLYPH_RECORD, ANAGLYPH_CAMERA_SIZE
+// (read into cameraSize when it is good) and ANAGLYPH_CAMERA_LOCK=1.
 CaptureSettings captureSettingsFromEnvironment();
 
 // Reads settings.cameraSizeText into settings.cameraSize; the reason it is

@@ -6,11 +6,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <opencv2/videoio.hpp>
 
+#include "realcamera/capture/camera_lock.h"
 #include "realcamera/capture/camera_size.h"
 #include "realcamera/capture/grabber.h"
 #include "realcamera/capture/live_source.h"
+#include "realcamera/capture/video_capture_properties.h"
 
 namespace {
 
@@ -19,23 +22,53 @@ constexpr size_t kMaxDeviceDigits = 4;
 constexpr const char* kPipelineLink = " ! ";
 
 // A webcam or a GStreamer pipeline as the capture thread of a LiveSource
-// drives it; `opener` opens the capture afresh each time.
+// drives it; `opener` opens the capture afresh each time. With a lock
+// device (a V4L2 index, -1 for none) the exposure and white balance are
+// locked once they had time to settle: on this thread, between two grabs,
+// so the viewer never waits for it.
 class VideoGrabber : public Grabber {
   public:
     VideoGrabber(std::function<bool(cv::VideoCapture&)> opener,
-                 std::unique_ptr<cv::VideoCapture> capture)
-        : m_opener(std::move(opener)), m_capture(std::move(capture)) {}
+                 std::unique_ptr<cv::VideoCapture> capture, int lockDevice = -1)
+        : m_opener(std::move(opener)), m_capture(std::move(capture)), m_lockDevice(lockDevice) {}
 
     bool open() override {
         m_capture->release();
-        return m_opener(*m_capture) && m_capture->isOpened();
+        m_locked = true;
+        if (!m_opener(*m_capture) || !m_capture->isOpened()) return false;
+        if (m_lockDevice >= 0) startLock();
+        return true;
     }
-    bool grab(cv::Mat& frame) override { return m_capture->read(frame) && !frame.empty(); }
+    bool grab(cv::Mat& frame) override {
+        if (!m_capture->read(frame) || frame.empty()) return false;
+        if (camera_lock::lockDue(m_opened, std::chrono::steady_clock::now(), m_locked)) {
+            VideoCaptureProperties properties(*m_capture, m_lockDevice);
+            camera_lock::reportRefusals(camera_lock::lockExposure(properties), std::cerr);
+            m_locked = true;
+        }
+        return true;
+    }
     void close() override { m_capture->release(); }
 
   private:
+    void startLock() {
+        // The values 1 and 3 of the exposure mode are the V4L2 back end's.
+        if (m_capture->getBackendName() != "V4L2") {
+            std::cerr << "Camera lock: needs the V4L2 back end, not " << m_capture->getBackendName()
+                      << "; the camera is left as it is\n";
+            return;
+        }
+        VideoCaptureProperties properties(*m_capture, m_lockDevice);
+        camera_lock::reportRefusals(camera_lock::requestStream(properties), std::cerr);
+        m_opened = std::chrono::steady_clock::now();
+        m_locked = false;
+    }
+
     std::function<bool(cv::VideoCapture&)> m_opener;
     std::unique_ptr<cv::VideoCapture> m_capture;
+    int m_lockDevice;
+    std::chrono::steady_clock::time_point m_opened;
+    bool m_locked = true;  // nothing left to lock
 };
 
 // A video file or image sequence: one frame per read, in order.
@@ -89,9 +122,10 @@ constexpr std::chrono::milliseconds kFirstOpenAnswer{2000};
 
 std::unique_ptr<FrameSource> openLive(
     std::function<bool(cv::VideoCapture&)> opener,
-    std::unique_ptr<cv::VideoCapture> capture = std::make_unique<cv::VideoCapture>()) {
+    std::unique_ptr<cv::VideoCapture> capture = std::make_unique<cv::VideoCapture>(),
+    int lockDevice = -1) {
     auto source = std::make_unique<LiveSource>(
-        std::make_unique<VideoGrabber>(std::move(opener), std::move(capture)));
+        std::make_unique<VideoGrabber>(std::move(opener), std::move(capture), lockDevice));
     if (source->waitForFirstOpen(kFirstOpenAnswer) == FirstOpen::Failed) return nullptr;
     return source;
 }
@@ -102,7 +136,8 @@ std::unique_ptr<FrameSource> openDevice(int index, const CaptureOptions& options
         [index, asked](cv::VideoCapture& capture) {
             return openCameraDevice(capture, index, asked);
         },
-        options.deviceCapture ? options.deviceCapture() : std::make_unique<cv::VideoCapture>());
+        options.deviceCapture ? options.deviceCapture() : std::make_unique<cv::VideoCapture>(),
+        options.cameraLock ? index : -1);
 }
 
 std::unique_ptr<FrameSource> openPipeline(const std::string& pipeline) {
@@ -136,8 +171,10 @@ std::string captureLocation(int device, const CaptureSettings& settings) {
 
 std::unique_ptr<FrameSource> openCaptureLocation(const std::string& location,
                                                  const CaptureOptions& options) {
-    if (isDeviceIndex(location)) {
-        return openDevice(std::atoi(location.c_str()), options);
+    if (isDeviceIndex(location)) return openDevice(std::atoi(location.c_str()), options);
+    if (options.cameraLock) {
+        std::cerr << "Camera lock: only for a camera device index; " << location
+                  << " is read as it is\n";
     }
     if (isPipeline(location)) return openPipeline(location);
     return openReplay(location, options.loop);
@@ -151,6 +188,7 @@ std::unique_ptr<FrameSource> openCaptureSource(int device, const CaptureSettings
     CaptureOptions options;
     options.loop = settings.loop;
     options.cameraSize = settings.cameraSize;
+    options.cameraLock = settings.cameraLock;
     return openCaptureLocation(captureLocation(device, settings), options);
 }
 

@@ -34,6 +34,8 @@ struct CaptureOptions {
     // Makes the capture a device is opened and read through; empty: a
     // cv::VideoCapture. The tests hand in a device of their own here.
     std::function<std::unique_ptr<cv::VideoCapture>()> deviceCapture;
+    // A device's exposure and white balance are locked once settled (see camera_lock.h).
+    bool cameraLock = false;
 };
 
 // True when openCaptureLocation reads `location` as a device index.

@@ -295,6 +295,22 @@ const std::vector<Case>& cases() {
          windowViewEnvironment("window", "", "", ""),
          -1,
          [](const CommandLine& c) { EXPECT_FALSE(c.options.window.windowView); }},
+        {"the camera lock and learned lens colours are off unless asked",
+         {},
+         ViewerOptions{},
+         -1,
+         [](const CommandLine& c) {
+             EXPECT_FALSE(c.options.capture.cameraLock);
+             EXPECT_FALSE(c.options.learnColours);
+         }},
+        {"--camera-lock and --learn-colours",
+         {"--camera-lock", "--learn-colours"},
+         ViewerOptions{},
+         -1,
+         [](const CommandLine& c) {
+             EXPECT_TRUE(c.options.capture.cameraLock);
+             EXPECT_TRUE(c.options.learnColours);
+         }},
         {"bad view", {"--view", "mirror"}, ViewerOptions{}, kUsageErrorExit, nullptr},
         {"bad ANAGLYPH_VIEW",
          {},

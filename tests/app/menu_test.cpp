@@ -3,6 +3,7 @@
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <opencv2/imgproc.hpp>
 #include <sstream>
@@ -160,9 +161,59 @@ TEST_F(MenuDispatch, CalibratingWhileSmoothingTakesTheFilteredBoxes) {
     EXPECT_TRUE(used.glasses == app.m_calibGlasses);
 }
 
+TEST_F(MenuDispatch, LearnAndForgetLensColoursWithoutAPair) {
+    // The fixture's frame is plain brown: no pair in view.
+    std::ostringstream said;
+    app.m_out = &said;
+    app.menu(8);
+    EXPECT_EQ(said.str(), "Lens colours not learned: no pair in view\n");
+    app.keyboard('l', 1, 2);
+    EXPECT_EQ(said.str(),
+              "Lens colours not learned: no pair in view\n"
+              "Lens colours not learned: no pair in view\n");
+    app.menu(9);
+    EXPECT_TRUE(Settings::of(app) == before);
+    EXPECT_FALSE(app.m_realCamera.m_colours.any());
+    EXPECT_EQ(app.m_realCamera.m_trackerKind, TrackerKind::Classic);
+    EXPECT_NE(said.str().find("Lens colours forgotten: back to the fixed gates\n"),
+              std::string::npos);
+    EXPECT_TRUE(input_rules::isLearnColoursKey('l'));
+    for (int key : {int{'L'}, int{'c'}, int{'q'}, 0, 255}) {
+        EXPECT_FALSE(input_rules::isLearnColoursKey(static_cast<unsigned char>(key))) << key;
+    }
+}
+
+TEST_F(MenuDispatch, LearnLensColoursFromThePairInViewThenForget) {
+    std::ostringstream said;
+    app.m_out = &said;
+    // Painted glasses on a face: a cyan and a red lens in dark card.
+    cv::Mat frame(240, 320, CV_8UC3, cv::Scalar(130, 140, 150));
+    cv::ellipse(frame, cv::Point(164, 120), cv::Size(85, 105), 0, 0, 360, cv::Scalar(120, 160, 205),
+                cv::FILLED);
+    cv::rectangle(frame, cv::Rect(106, 86, 48, 42), cv::Scalar(30, 30, 30), cv::FILLED);
+    cv::rectangle(frame, cv::Rect(174, 88, 48, 42), cv::Scalar(30, 30, 30), cv::FILLED);
+    cv::rectangle(frame, cv::Rect(110, 90, 40, 34), cv::Scalar(215, 200, 40), cv::FILLED);
+    cv::rectangle(frame, cv::Rect(178, 92, 40, 34), cv::Scalar(40, 35, 205), cv::FILLED);
+    app.m_realCamera.processFrame(frame);
+    app.menu(6);  // the glasses tracker
+    float b[12];
+    app.m_realCamera.trackGlasses(b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10],
+                                  b[11]);
+    app.keyboard('l', 0, 0);
+    EXPECT_EQ(said.str().rfind("Lens colours learned: cyan hue ", 0), 0u) << said.str();
+    const std::string line = said.str();
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1);
+    EXPECT_TRUE(app.m_realCamera.m_colours.cyan && app.m_realCamera.m_colours.red);
+    app.menu(9);
+    EXPECT_FALSE(app.m_realCamera.m_colours.any());
+    app.menu(8);
+    EXPECT_TRUE(app.m_realCamera.m_colours.any());
+    EXPECT_TRUE(Settings::of(app) == before);  // nothing else changes
+}
+
 TEST_F(MenuDispatch, ValuesOutsideTheEntriesDoNothing) {
     const bool windowView = app.m_windowView;
-    for (int value : {8, 9, 100, -1, -2, -4294, INT_MIN, INT_MAX}) {
+    for (int value : {10, 11, 100, -1, -2, -4294, INT_MIN, INT_MAX}) {
         app.menu(value);
         EXPECT_TRUE(Settings::of(app) == before) << "value " << value;
         EXPECT_EQ(app.m_realCamera.m_trackerKind, TrackerKind::Classic) << "value " << value;

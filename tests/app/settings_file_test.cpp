@@ -273,6 +273,8 @@ const std::vector<KeyCase>& keyCases() {
         {"send-pose", {"--send-pose", "127.0.0.1:4243"}, "send-pose = \"127.0.0.1:4243\""},
         {"receive-pose", {"--receive-pose", "127.0.0.1:4244"}, "receive-pose = \"127.0.0.1:4244\""},
         {"mirror", {"--mirror"}, "mirror = true"},
+        {"camera-lock", {"--camera-lock"}, "camera-lock = true"},
+        {"learn-colours", {"--learn-colours"}, "learn-colours = true"},
         {"camera-size", {"--camera-size", "640x480"}, "camera-size = \"640x480\""},
         {"camera-offset-mm", {"--camera-offset-mm", "120,15"}, "camera-offset-mm = \"120,15\""},
     };

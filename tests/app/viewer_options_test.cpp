@@ -1,6 +1,6 @@
-// The viewer's timing options as the environment gives them: a whole number
-// of milliseconds, the default when unset, and a mark for anything else that
-// the command line turns into a usage error.
+// The viewer's options as the environment gives them: a whole number of
+// milliseconds, the default when unset, and a mark for anything else that the
+// command line turns into a usage error; switches on only for "1".
 #include "app/viewer_options.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +49,29 @@ TEST(ViewerOptionsFromEnvironment, MillisecondVariables) {
         }
         unsetenv(name);
     }
+}
+
+TEST(ViewerOptionsFromEnvironment, CameraLockAndLearnedColours) {
+    // Only "1" turns either on, as with the other switches.
+    struct Case {
+        const char* text;
+        bool on;
+    };
+    for (const Case c :
+         {Case{nullptr, false}, Case{"1", true}, Case{"0", false}, Case{"yes", false}}) {
+        for (const char* name : {"ANAGLYPH_CAMERA_LOCK", "ANAGLYPH_LEARN_COLOURS"}) {
+            if (c.text) {
+                setenv(name, c.text, 1);
+            } else {
+                unsetenv(name);
+            }
+        }
+        const ViewerOptions o = viewerOptionsFromEnvironment();
+        EXPECT_EQ(o.capture.cameraLock, c.on) << (c.text ? c.text : "unset");
+        EXPECT_EQ(o.learnColours, c.on) << (c.text ? c.text : "unset");
+    }
+    unsetenv("ANAGLYPH_CAMERA_LOCK");
+    unsetenv("ANAGLYPH_LEARN_COLOURS");
 }
 
 }  // namespace

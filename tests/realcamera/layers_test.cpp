@@ -22,8 +22,9 @@ namespace fs = std::filesystem;
 // Lowest first; "" is realcamera/ itself (the tracker's poll), above every
 // stage and below only the capture that feeds it.
 const std::vector<std::string> kLayers = {
-    "simd", "frames", "integral", "pass/hls", "pass/background", "pass/score", "pass/gate",
-    "pass", "search", "glasses",  "",         "capture",
+    "simd",       "frames",    "integral", "pass/hls", "pass/background",
+    "pass/score", "pass/gate", "pass",     "colours",  "search",
+    "glasses",    "",          "capture",
 };
 
 const fs::path kSourceRoot = fs::path(ANAGLYPH_SOURCE_DIR);

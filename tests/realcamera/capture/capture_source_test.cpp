@@ -110,6 +110,22 @@ TEST_F(CaptureSourceTest, LoopStartsAgainAtTheEnd) {
     }
 }
 
+TEST_F(CaptureSourceTest, CameraLockLeavesAReplayAsItIsAndSaysSo) {
+    // The lock is for camera devices; a sequence opens and replays all the same.
+    CaptureOptions options;
+    options.cameraLock = true;
+    const std::string location = writeSequence(m_scenes);
+    testing::internal::CaptureStderr();
+    auto source = openCaptureLocation(location, options);
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(said,
+              "Camera lock: only for a camera device index; " + location + " is read as it is\n");
+    cv::Mat frame;
+    ASSERT_TRUE(source->read(frame));
+    EXPECT_TRUE(sameBytes(frame, m_scenes[0]));
+}
+
 TEST_F(CaptureSourceTest, EnvironmentChoosesSourceAndLoop) {
     const std::string pattern = writeSequence(m_scenes);
     ::setenv("ANAGLYPH_CAPTURE", pattern.c_str(), 1);
