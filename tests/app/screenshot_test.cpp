@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <opencv2/imgcodecs.hpp>
@@ -60,14 +61,44 @@ TEST(Screenshot, AFolderThatCannotBeMadeSaysWhy) {
     EXPECT_NE(saved.error.find("Not a directory"), std::string::npos) << saved.error;
 }
 
+// Root writes into any folder, so as root the save runs in a child that has
+// become nobody; the folder is then one that nobody may not write into.
+constexpr uid_t kNobody = 65534;
+
 TEST(Screenshot, AFolderWithoutWritePermissionSaysWhy) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
-    const std::string base = scratchFolder("screenshots_locked");
-    ASSERT_EQ(::mkdir((base + "/locked").c_str(), 0500), 0);
-    const SavedScreenshot locked =
-        saveScreenshot(painted(cv::Scalar(0, 255, 0)), base + "/locked", "box", fixedTime());
-    EXPECT_EQ(locked.path, "");
-    EXPECT_NE(locked.error.find("Permission denied"), std::string::npos) << locked.error;
+    char base[] = "/tmp/anaglyph_screenshot_locked_XXXXXX";
+    ASSERT_NE(::mkdtemp(base), nullptr);
+    ASSERT_EQ(::chmod(base, 0755), 0);
+    const std::string locked = std::string(base) + "/locked";
+    ASSERT_EQ(::mkdir(locked.c_str(), 0555), 0);
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(3);
+        const SavedScreenshot saved =
+            saveScreenshot(painted(cv::Scalar(0, 255, 0)), locked, "box", fixedTime());
+        const std::string report = saved.path + "\n" + saved.error;
+        const bool written = ::write(pipeEnds[1], report.data(), report.size()) ==
+                             static_cast<ssize_t>(report.size());
+        ::_exit(written ? 0 : 4);
+    }
+    ::close(pipeEnds[1]);
+    std::string report;
+    char chunk[256];
+    for (ssize_t n; (n = ::read(pipeEnds[0], chunk, sizeof chunk)) > 0;) report.append(chunk, n);
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::rmdir(locked.c_str());
+    ::rmdir(base);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+    const std::size_t newline = report.find('\n');
+    ASSERT_NE(newline, std::string::npos) << report;
+    EXPECT_EQ(report.substr(0, newline), "") << "no file may be written";
+    EXPECT_NE(report.find("Permission denied", newline), std::string::npos) << report;
 }
 
 }  // namespace
