@@ -239,11 +239,11 @@ CommandLine parse(const std::vector<std::string>& args, const ViewerOptions& fro
                  "start with the animation off; \"Toggle Animation\" turns it on (ANAGLYPH_STILL)");
     addChoice(cli, "--tracker", o.tracker, kTrackerNames,
               "classic: each lens the best square of its colour; glasses: the pair of lenses "
-              "that glasses make (red right of cyan, sizes within 1.6x, heights within 0.6 and "
-              "centres 1.2 to 4 lens sides apart, nearest the last pair), so red clothes, mugs "
-              "and cyan posters are passed over: on tracking_bench's scenes with them it finds "
-              "both lenses in 98-100% of frames, classic in 0-10% (ANAGLYPH_TRACKER; default "
-              "classic)");
+              "that glasses make, each lens a box fitted to it at any size from about 8 px "
+              "(red right of cyan, or left with --mirror; sizes alike, centres 1.1 to 2.6 lens "
+              "widths apart; the pair nearest the last one among the near-best), so red "
+              "clothes, mugs and cyan posters are passed over and a head is followed from 35 cm "
+              "to 1.5 m (ANAGLYPH_TRACKER; default classic)");
     cli.add_flag("--learn-colours", o.learnColours,
                  "the glasses tracker learns your own lens colours while it holds the same pair "
                  "for five polls, within bounds that keep skin, grey and white out; the l key "
