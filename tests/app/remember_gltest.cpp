@@ -17,6 +17,7 @@
 #include "tests/support/artifacts.h"
 #include "tests/support/clean_environment.h"
 #include "tests/support/model_files.h"
+#include "tests/support/scripted_source.h"
 
 namespace {
 
@@ -249,6 +250,28 @@ TEST_F(Remember, ContinuousLearningWritesAtMostOnceASecond) {
     app.remember_learned_colours(9000);
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(Remember, ThePollWritesWhatContinuousLearningLearned) {
+    const std::string path = scratchFolder("remember_poll") + "/anaglyph/state";
+    app.m_statePath = path;
+    app.m_remembered = RememberedState{};
+    app.m_cameraPanel = false;
+    app.m_options.pollMs = 0;
+    app.m_realCamera.m_learnColours = true;
+    app.m_realCamera.setTracker(TrackerKind::Glasses);
+    auto script = std::make_shared<SourceScript>();
+    script->thereafter = glassesFrame();
+    app.m_realCamera.setCapture(scriptedSource(script));
+    app.setup_gl();
+    // The same pair on poll after poll: confident after five, learned then.
+    for (Millis now = 16; now <= 16 * 8; now += 16) app.poll_tracker(now);
+    glDeleteTextures(1, &app.m_texture);
+    ASSERT_TRUE(app.m_realCamera.m_colours.cyan && app.m_realCamera.m_colours.red) << out.str();
+    std::ostringstream warnings;
+    EXPECT_TRUE(loadStateFile(path, warnings).lensColours == app.m_realCamera.m_colours)
+        << contents(path);
+    EXPECT_EQ(warnings.str(), "");
 }
 
 }  // namespace
