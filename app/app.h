@@ -216,6 +216,11 @@ class App {
     void apply_remembered_state();
     RememberedState current_state() const;
     void save_state();
+    // After each poll: the learned lens colours, when they differ from those
+    // last written, written again at most once a second.
+    void remember_learned_colours(Millis now);
+    bool m_learnedColoursWritten = false;
+    Millis m_learnedColoursWrittenAt = 0;
 
     // --- screenshots (app/screenshot.cpp) ---------------------------------------
     // F12 sets it; display() then saves the frame it drew, before the swap,

@@ -251,8 +251,9 @@ CommandLine parse(const std::vector<std::string>& args, const ViewerOptions& fro
                  "to the fixed colours (ANAGLYPH_LEARN_COLOURS)");
 
     cli.add_flag("--remember", o.remember,
-                 "keep the calibration, the menu settings and the window's place from one run "
-                 "to the next, in ~/.local/state/anaglyph/state (ANAGLYPH_REMEMBER)");
+                 "keep the calibration, the menu settings, the window's place and the learned "
+                 "lens colours from one run to the next, in ~/.local/state/anaglyph/state "
+                 "(ANAGLYPH_REMEMBER)");
     addSettingsOptions(cli, o);
 
     // GLUT's options go to glutInit later; CLI11 would take -display for -d -i -s...

@@ -35,6 +35,7 @@ void App::keyboard(unsigned char key, int, int) {
     }
     if (input_rules::isLearnColoursKey(key)) {
         learn_colours();
+        save_state();
         return;
     }
     if (input_rules::isQuitKey(key)) quit();

@@ -26,6 +26,11 @@ constexpr MenuOption kTrackerOption{"tracker", "ANAGLYPH_TRACKER"};
 constexpr MenuOption kViewOption{"view", "ANAGLYPH_VIEW"};
 constexpr MenuOption kStillOption{"still", "ANAGLYPH_STILL"};
 
+// Continuous learning relearns every ten polls, and a lens under noise may
+// move its model by a step each time: a changed model is written at most
+// this often, the last change always within this time (or at exit).
+constexpr Millis kLearnedColoursWriteGap = 1000;
+
 bool variableSet(const char* name) {
     const char* value = name != nullptr ? std::getenv(name) : nullptr;
     return value != nullptr && *value != '\0';
@@ -59,6 +64,8 @@ void App::apply_remembered_state() {
         m_realCamera.setTracker(s.glassesTracker ? TrackerKind::Glasses : TrackerKind::Classic);
     }
     if (!given(kViewOption) && m_windowView != s.windowView) toggle_window_view();
+    // Already within the learning's bounds: the reader refused any other.
+    m_realCamera.m_colours = s.lensColours;
 }
 
 RememberedState App::current_state() const {
@@ -77,6 +84,7 @@ RememberedState App::current_state() const {
     s.smooth = m_smooth;
     s.glassesTracker = m_realCamera.m_trackerKind == TrackerKind::Glasses;
     s.windowView = m_windowView;
+    s.lensColours = m_realCamera.m_colours;
     // Full screen is no window size to come back to.
     if (glutGet(GLUT_INIT_STATE) != 0 && glutGetWindow() != 0 && glutGet(GLUT_FULL_SCREEN) == 0) {
         s.hasWindow = true;
@@ -98,4 +106,14 @@ void App::save_state() {
         m_stateWriteWarned = true;
         *m_err << "anaglyph: cannot remember the state: " << error << std::endl;
     }
+}
+
+void App::remember_learned_colours(Millis now) {
+    if (m_statePath.empty() || m_realCamera.m_colours == m_remembered.lensColours) return;
+    if (m_learnedColoursWritten && now - m_learnedColoursWrittenAt < kLearnedColoursWriteGap) {
+        return;
+    }
+    m_learnedColoursWritten = true;
+    m_learnedColoursWrittenAt = now;
+    save_state();
 }

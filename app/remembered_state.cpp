@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -97,6 +98,49 @@ std::string writeWindow(const RememberedState& s) {
            std::to_string(s.windowWidth) + " " + std::to_string(s.windowHeight);
 }
 
+// "none learned", or the five numbers of a learned colour (hue offset,
+// reach, saturation floor, lightness band), within the lens's safe bounds.
+constexpr const char* kNoneLearned = "none learned";
+// Far beyond any bound: only here so that a huge number is refused as text.
+constexpr int kColourNumberLimit = 999;
+
+bool readLensColour(const std::string& text, colours::Lens lens,
+                    std::optional<colours::LensColour>& colour) {
+    if (text == kNoneLearned) {
+        colour.reset();
+        return true;
+    }
+    std::istringstream in(text);
+    std::string words[5];
+    std::string extra;
+    if (!(in >> words[0] >> words[1] >> words[2] >> words[3] >> words[4]) || (in >> extra)) {
+        return false;
+    }
+    colours::LensColour read;
+    int* const parts[5] = {&read.hueCentre, &read.hueReach, &read.minSaturation, &read.lightLow,
+                           &read.lightHigh};
+    for (int i = 0; i < 5; ++i) {
+        if (!readInt(words[i], -kColourNumberLimit, kColourNumberLimit, *parts[i])) return false;
+    }
+    if (!colours::withinSafeBounds(read, lens)) return false;
+    colour = read;
+    return true;
+}
+
+std::string writeLensColour(const std::optional<colours::LensColour>& colour) {
+    if (!colour) return kNoneLearned;
+    return std::to_string(colour->hueCentre) + " " + std::to_string(colour->hueReach) + " " +
+           std::to_string(colour->minSaturation) + " " + std::to_string(colour->lightLow) + " " +
+           std::to_string(colour->lightHigh);
+}
+
+#define LENS_COLOUR_FIELD(key, lens, member)                                            \
+    Field {                                                                             \
+        key, false, [](const RememberedState& s) { return writeLensColour(s.member); }, \
+            [](const std::string& t, RememberedState& s) {                              \
+                return readLensColour(t, colours::Lens::lens, s.member);                \
+            }                                                                           \
+    }
 #define BOX_FIELD(key, member)                                                            \
     Field {                                                                               \
         key, true, [](const RememberedState& s) { return writeBox(s.member); },           \
@@ -132,6 +176,8 @@ constexpr Field kFields[] = {
     BOOL_FIELD("glasses-tracker", glassesTracker),
     BOOL_FIELD("window-view", windowView),
     Field{"window", true, writeWindow, readWindow},
+    LENS_COLOUR_FIELD("lens-colour-cyan", Cyan, lensColours.cyan),
+    LENS_COLOUR_FIELD("lens-colour-red", Red, lensColours.red),
 };
 
 std::string trimmed(const std::string& text) {

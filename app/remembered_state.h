@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "realcamera/colours/learned_scores.h"
 #include "realcamera/search/track_box.h"
 
 // What --remember keeps from one run to the next, and its text form: a
@@ -33,9 +34,10 @@ struct RememberedState {
     int windowWidth = 0;
     int windowHeight = 0;
 
-    // Learned lens colours come here once the viewer learns them: fields of
-    // their own and rows of kFields in remembered_state.cpp, optional there,
-    // so that a file written before them still reads.
+    // Each lens's learned colour, or none learned. Read back only within
+    // the bounds learning keeps to; a file written before they were kept
+    // has none.
+    colours::LearnedColours lensColours;
 };
 
 bool operator==(const RememberedState& a, const RememberedState& b);
@@ -46,7 +48,8 @@ std::string stateText(const RememberedState& state);
 
 // The state a text holds, or why it is damaged: a line that is not
 // `key = value`, an unknown or repeated key, a missing one (a truncated file),
-// another version, or a value out of its range (NaN included).
+// another version, or a value out of its range (NaN included; a lens colour
+// beyond the bounds learning keeps to).
 struct StateRead {
     bool ok = false;
     RememberedState state;  // the defaults when !ok

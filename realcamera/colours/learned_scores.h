@@ -16,6 +16,11 @@ struct LearnedColours {
     bool any() const { return cyan.has_value() || red.has_value(); }
 };
 
+inline bool operator==(const LearnedColours& a, const LearnedColours& b) {
+    return a.cyan == b.cyan && a.red == b.red;
+}
+inline bool operator!=(const LearnedColours& a, const LearnedColours& b) { return !(a == b); }
+
 // What continuous learning scores with before it has learned anything: the
 // fixed gates' hue centres and lightness bands, but the hue window as wide as
 // the bounds allow and their saturation floors, so that a lens a cast took

@@ -10,6 +10,22 @@ namespace colours {
 
 const LensBounds& boundsOf(Lens lens) { return lens == Lens::Cyan ? kCyanBounds : kRedBounds; }
 
+bool operator==(const LensColour& a, const LensColour& b) {
+    return a.hueCentre == b.hueCentre && a.hueReach == b.hueReach &&
+           a.minSaturation == b.minSaturation && a.lightLow == b.lightLow &&
+           a.lightHigh == b.lightHigh;
+}
+
+bool withinSafeBounds(const LensColour& colour, Lens lens) {
+    constexpr int kMaxChannel = 255;
+    const LensBounds& bounds = boundsOf(lens);
+    return colour.hueCentre >= bounds.hueLowest && colour.hueCentre <= bounds.hueHighest &&
+           colour.hueReach >= kMinHueReach && colour.hueReach <= kMaxHueReach &&
+           colour.minSaturation >= bounds.saturationFloor && colour.minSaturation <= kMaxChannel &&
+           colour.lightLow >= bounds.minLight && colour.lightLow <= colour.lightHigh &&
+           colour.lightHigh <= bounds.maxLight;
+}
+
 int hueOffset(int hue, Lens lens) {
     if (lens == Lens::Cyan) return hue - 90;
     return hue <= 90 ? hue : hue - 180;

@@ -21,6 +21,9 @@ struct LensColour {
     int lightLow = 0, lightHigh = 0;  // lightness that costs nothing
 };
 
+bool operator==(const LensColour& a, const LensColour& b);
+inline bool operator!=(const LensColour& a, const LensColour& b) { return !(a == b); }
+
 // The safe bounds of one lens, whatever it learns.
 struct LensBounds {
     int hueLowest, hueHighest;  // the hue window never leaves these offsets
@@ -80,6 +83,13 @@ struct Learned {
 // Learns one lens's colour from hls (CV_8UC3, H L S) in box (pixels; parts
 // outside the image are left out).
 Learned learnLensColour(const cv::Mat& hls, const cv::Rect& box, Lens lens);
+
+// Whether a colour lies within what learning can ever give the lens: its
+// hue within the lens's bounds, its reach within kMinHueReach..kMaxHueReach,
+// its saturation floor at or above the bounds', its lightness band inside the
+// bounds' gate. A colour from anywhere but learnLensColour (a remembered
+// one) must pass this before it is scored with.
+bool withinSafeBounds(const LensColour& colour, Lens lens);
 
 // The score (0..255) of one HLS pixel under a learned colour.
 int learnedScore(int h, int l, int s, const LensColour& colour, Lens lens);

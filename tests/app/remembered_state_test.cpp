@@ -27,7 +27,9 @@ const char* const kUnusualText =
     "smooth = 1\n"
     "glasses-tracker = 1\n"
     "window-view = 1\n"
-    "window = -8 30 640 400\n";
+    "window = -8 30 640 400\n"
+    "lens-colour-cyan = -3 12 140 60 200\n"
+    "lens-colour-red = 2 8 150 40 150\n";
 
 void expectSame(const RememberedState& a, const RememberedState& b) {
     for (const auto& [x, y] :
@@ -54,6 +56,16 @@ void expectSame(const RememberedState& a, const RememberedState& b) {
     EXPECT_EQ(a.windowY, b.windowY);
     EXPECT_EQ(a.windowWidth, b.windowWidth);
     EXPECT_EQ(a.windowHeight, b.windowHeight);
+    for (const auto& [x, y] : {std::pair{a.lensColours.cyan, b.lensColours.cyan},
+                               std::pair{a.lensColours.red, b.lensColours.red}}) {
+        ASSERT_EQ(x.has_value(), y.has_value());
+        if (!x) continue;
+        EXPECT_EQ(x->hueCentre, y->hueCentre);
+        EXPECT_EQ(x->hueReach, y->hueReach);
+        EXPECT_EQ(x->minSaturation, y->minSaturation);
+        EXPECT_EQ(x->lightLow, y->lightLow);
+        EXPECT_EQ(x->lightHigh, y->lightHigh);
+    }
 }
 
 TEST(RememberedState, ReadsTheHandWrittenText) {
@@ -67,8 +79,15 @@ TEST(RememberedState, WritesTheHandWrittenText) {
     EXPECT_EQ(text.substr(text.find("version")), kUnusualText);
 }
 
+// Only the cyan lens learned: the red one stays none learned.
+RememberedState cyanOnly() {
+    RememberedState s;
+    s.lensColours.cyan = colours::LensColour{25, 20, 100, 15, 230};
+    return s;
+}
+
 TEST(RememberedState, RoundTripIsExact) {
-    for (const RememberedState& state : {RememberedState{}, unusualState()}) {
+    for (const RememberedState& state : {RememberedState{}, unusualState(), cyanOnly()}) {
         const StateRead read = parseStateText(stateText(state));
         ASSERT_TRUE(read.ok) << read.error;
         expectSame(read.state, state);
@@ -127,6 +146,78 @@ TEST(RememberedState, DamagedTextsGiveTheDefaults) {
         EXPECT_FALSE(read.ok) << c.name;
         EXPECT_NE(read.error.find(c.says), std::string::npos) << c.name << ": " << read.error;
         expectSame(read.state, RememberedState{});
+    }
+}
+
+TEST(RememberedState, NothingLearnedIsWrittenSo) {
+    const std::string text = stateText(cyanOnly());
+    EXPECT_NE(text.find("\nlens-colour-cyan = 25 20 100 15 230\nlens-colour-red = none learned\n"),
+              std::string::npos)
+        << text;
+    const std::string none = stateText(RememberedState{});
+    EXPECT_NE(none.find("\nlens-colour-cyan = none learned\nlens-colour-red = none learned\n"),
+              std::string::npos)
+        << none;
+}
+
+TEST(RememberedState, AFileFromBeforeLensColoursStillReads) {
+    std::string text = kUnusualText;
+    text.erase(text.find("lens-colour-cyan"));
+    const StateRead read = parseStateText(text);
+    ASSERT_TRUE(read.ok) << read.error;
+    EXPECT_FALSE(read.state.lensColours.any());
+    EXPECT_EQ(read.state.windowWidth, 640);
+}
+
+// The bounds, as written here: cyan hue offsets -25..30, saturation from 100,
+// lightness 15..230; red hue offsets -25..7, saturation from 110, lightness
+// 10..175; a reach of 6..20 for both. At the edges a colour reads; one step
+// beyond, the whole file is damaged.
+TEST(RememberedState, LensColoursBeyondTheSafeBoundsAreRefused) {
+    struct Case {
+        const char* name;
+        const char* cyan;
+        const char* red;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"both at their lowest edges", "-25 6 100 15 15", "-25 6 110 10 10", true},
+        {"both at their highest edges", "30 20 255 230 230", "7 20 255 175 175", true},
+        {"cyan hue into plants", "-26 10 140 60 200", "2 8 150 40 150", false},
+        {"cyan hue into jeans", "31 10 140 60 200", "2 8 150 40 150", false},
+        {"red hue into skin", "-3 12 140 60 200", "8 8 150 40 150", false},
+        {"red hue into violet", "-3 12 140 60 200", "-26 8 150 40 150", false},
+        {"a reach too narrow", "-3 5 140 60 200", "2 8 150 40 150", false},
+        {"a reach wider than any learning", "-3 12 140 60 200", "2 21 150 40 150", false},
+        {"cyan saturation down to grey", "-3 12 99 60 200", "2 8 150 40 150", false},
+        {"red saturation down to skin", "-3 12 140 60 200", "2 8 109 40 150", false},
+        {"a saturation past 255", "-3 12 256 60 200", "2 8 150 40 150", false},
+        {"cyan lightness into black", "-3 12 140 14 200", "2 8 150 40 150", false},
+        {"cyan lightness into white", "-3 12 140 60 231", "2 8 150 40 150", false},
+        {"red lightness into pink skin", "-3 12 140 60 200", "2 8 150 40 176", false},
+        {"a band upside down", "-3 12 140 200 60", "2 8 150 40 150", false},
+        {"four numbers", "-3 12 140 60", "2 8 150 40 150", false},
+        {"six numbers", "-3 12 140 60 200 1", "2 8 150 40 150", false},
+        {"a fraction", "-3 12.5 140 60 200", "2 8 150 40 150", false},
+        {"a huge number", "-3 12 99999999999 60 200", "2 8 150 40 150", false},
+        {"none alone", "none", "2 8 150 40 150", false},
+        {"NaN", "-3 nan 140 60 200", "2 8 150 40 150", false},
+    };
+    for (const Case& c : cases) {
+        std::string text = kUnusualText;
+        text.erase(text.find("lens-colour-cyan"));
+        text += std::string("lens-colour-cyan = ") + c.cyan + "\nlens-colour-red = " + c.red + "\n";
+        const StateRead read = parseStateText(text);
+        EXPECT_EQ(read.ok, c.ok) << c.name << ": " << read.error;
+        if (c.ok) {
+            EXPECT_EQ(stateText(read.state).substr(stateText(read.state).find("lens-colour")),
+                      text.substr(text.find("lens-colour")))
+                << c.name;
+        } else {
+            EXPECT_NE(read.error.find("bad lens-colour-"), std::string::npos)
+                << c.name << ": " << read.error;
+            expectSame(read.state, RememberedState{});
+        }
     }
 }
 

@@ -55,19 +55,26 @@ TEST(StateFile, WritesAndReadsBack) {
 }
 
 TEST(StateFile, ADamagedFileIsOneWarningAndKeptAside) {
-    const std::string folder = scratchFolder("state_damaged");
-    const std::string path = folder + "/state";
-    const std::string damaged = "version = 1\ncalibration-cyan = 0.5 nan\n";
-    writeTextFile(path, damaged);
-    std::ostringstream err;
-    const RememberedState state = loadStateFile(path, err);
-    EXPECT_TRUE(state == RememberedState{});
-    const std::string warning = err.str();
-    EXPECT_EQ(warning.find('\n'), warning.size() - 1) << "one line: " << warning;
-    EXPECT_NE(warning.find(path), std::string::npos) << warning;
-    EXPECT_NE(warning.find(path + ".bad"), std::string::npos) << warning;
-    EXPECT_FALSE(std::filesystem::exists(path));
-    EXPECT_EQ(contents(path + ".bad"), damaged);
+    // A hand-edited red lens colour that would take in skin (hue 15) is as
+    // damaged as a truncated box.
+    std::string widened = stateText(RememberedState{});
+    const std::string none = "lens-colour-red = none learned";
+    widened.replace(widened.find(none), none.size(), "lens-colour-red = 15 20 110 10 175");
+    for (const std::string& damaged :
+         {std::string("version = 1\ncalibration-cyan = 0.5 nan\n"), widened}) {
+        const std::string folder = scratchFolder("state_damaged");
+        const std::string path = folder + "/state";
+        writeTextFile(path, damaged);
+        std::ostringstream err;
+        const RememberedState state = loadStateFile(path, err);
+        EXPECT_TRUE(state == RememberedState{});
+        const std::string warning = err.str();
+        EXPECT_EQ(warning.find('\n'), warning.size() - 1) << "one line: " << warning;
+        EXPECT_NE(warning.find(path), std::string::npos) << warning;
+        EXPECT_NE(warning.find(path + ".bad"), std::string::npos) << warning;
+        EXPECT_FALSE(std::filesystem::exists(path));
+        EXPECT_EQ(contents(path + ".bad"), damaged);
+    }
 }
 
 TEST(StateFile, AFileThatCannotBeReadIsDamagedToo) {

@@ -26,5 +26,7 @@ inline RememberedState unusualState() {
     s.windowY = 30;
     s.windowWidth = 640;
     s.windowHeight = 400;
+    s.lensColours.cyan = colours::LensColour{-3, 12, 140, 60, 200};
+    s.lensColours.red = colours::LensColour{2, 8, 150, 40, 150};
     return s;
 }

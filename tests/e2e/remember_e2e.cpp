@@ -1,6 +1,7 @@
 // --remember in the real viewer: a run keeps its calibration and window in
 // the state file, the next run opens at that size and place, a damaged file
-// is one warning and kept aside, and without --remember nothing is touched.
+// is one warning and kept aside, learned lens colours outlive a run, and
+// without --remember nothing is touched.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -110,6 +111,23 @@ TEST_F(RememberE2E, ADamagedStateIsOneWarningAndTheViewerRuns) {
     EXPECT_EQ(contents(statePath + ".bad"), damaged);
     // The exit wrote a good state in its place.
     EXPECT_TRUE(parseStateText(contents(statePath)).ok);
+}
+
+TEST_F(RememberE2E, LearnedLensColoursOutliveARun) {
+    std::filesystem::create_directories(stateHome + "/anaglyph");
+    RememberedState before;
+    before.lensColours.cyan = colours::LensColour{-4, 9, 150, 80, 190};
+    writeTextFile(statePath, stateText(before));
+
+    // No camera: 'l' finds no pair and learns nothing, so the remembered
+    // colour is what the exit writes back.
+    std::string err;
+    run({"--remember"}, {"l"}, &err);
+    EXPECT_EQ(err.find("remembered state"), std::string::npos) << err;
+    const std::string text = contents(statePath);
+    EXPECT_NE(text.find("\nlens-colour-cyan = -4 9 150 80 190\nlens-colour-red = none learned\n"),
+              std::string::npos)
+        << text;
 }
 
 }  // namespace

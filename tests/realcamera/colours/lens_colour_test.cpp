@@ -114,6 +114,8 @@ TEST_P(LearnLensColour, FollowsTheCastAndStaysOffSkinGreyAndWhite) {
         }
         // The ring (card and skin) is not the lens.
         EXPECT_EQ(scoreOf(kCard, colour, lens), 0) << line;
+        // What learning gives, a remembered state may hold.
+        EXPECT_TRUE(colours::withinSafeBounds(colour, lens)) << line;
     }
 }
 
