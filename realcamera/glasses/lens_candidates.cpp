@@ -29,6 +29,10 @@ bool mayBeALens(const CellCore& core, int side, double widest) {
            core.cells >= kMinCoreFill * cellsWide * cellsHigh;
 }
 
+bool cutByFrame(const CellCore& core, const CellGrid& grid) {
+    return core.x0 == 0 || core.y0 == 0 || core.x1 >= grid.cols || core.y1 >= grid.rows;
+}
+
 // Denser first (sum over cells, compared without dividing), ties in scan order.
 bool denser(const CellCore& a, const CellCore& b) {
     return a.sum * static_cast<uint64_t>(b.cells) > b.sum * static_cast<uint64_t>(a.cells);
@@ -39,7 +43,7 @@ bool denser(const CellCore& a, const CellCore& b) {
 bool lensShaped(const LensFit& fit) {
     const double aspect = fit.box.w / fit.box.h;
     return fit.box.w >= kMinLensSide && fit.box.h >= kMinLensSide && fit.fill >= kMinFill &&
-           aspect >= kMinAspect && aspect <= kMaxAspect;
+           fit.density >= kMinDensity && aspect >= kMinAspect && aspect <= kMaxAspect;
 }
 
 const std::vector<Candidate>& CandidateSearch::find(const cv::Mat& score, const IntegralView* sums,
@@ -68,8 +72,8 @@ const std::vector<Candidate>& CandidateSearch::find(const cv::Mat& score, const 
         const int threshold = std::max(1, peakMean * kFitShareNum / kFitShareDen);
         const std::optional<LensFit> fit = fitLens(score, around, threshold);
         if (!fit || !lensShaped(*fit)) continue;
-        m_found.push_back(
-            {fit->box, fit->density, fit->fill, fit->density * std::min(1.0, fit->fill)});
+        m_found.push_back({fit->box, fit->density, fit->fill,
+                           fit->density * std::min(1.0, fit->fill), cutByFrame(core, m_grid)});
     }
     std::stable_sort(m_found.begin(), m_found.end(),
                      [](const Candidate& a, const Candidate& b) { return a.quality > b.quality; });

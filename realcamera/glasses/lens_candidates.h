@@ -18,6 +18,10 @@ struct Candidate {
     double density = 0.0;  // mean score per pixel of the fitted box
     double fill = 0.0;     // share of the fitted box that scores
     double quality = 0.0;  // density times fill (at most 1): how lens-like
+    // Its core reaches the frame's edge: the fit is of the part in view, so
+    // neither its shape nor its centre says whether it is a lens (a red
+    // sweet at the bottom of a photograph, half out of the picture).
+    bool cut = false;
 };
 
 // Enough for a lens next to a few distractors (a mug, a top, lips).
@@ -30,12 +34,16 @@ constexpr double kMinLensSide = 4.0;
 constexpr double kMaxLensShare = 0.3;
 // A lens fills its fitted box; scattered noise or an L of two blobs does not.
 constexpr double kMinFill = 0.5;
+// A lens scores at least twice the floor of a cell with no lens colour over
+// its fitted box; a fit weaker than that is the grain of skin or of a dark
+// photograph (the farthest, dimmest lenses of tracking_bench score 40 and more).
+constexpr double kMinDensity = 2.0 * kCellFloorMean;
 // Width over height of a lens box: 1.5 for the cards' lenses facing the
 // camera, less for a turned head.
 constexpr double kMinAspect = 0.5;
 constexpr double kMaxAspect = 3.5;
 
-// Whether a fitted box has the shape of a lens (size, fill and aspect).
+// Whether a fitted box has the shape of a lens (size, fill, density and aspect).
 bool lensShaped(const LensFit& fit);
 
 class CandidateSearch {

@@ -61,7 +61,11 @@ std::optional<LensPair> choosePair(const std::vector<Candidate>& cyan,
     std::vector<LensPair> allowed;
     for (const Candidate& c : cyan) {
         for (const Candidate& r : red) {
-            if (pairAllowed(c.box, r.box, mirrored)) allowed.push_back({c, r});
+            // A lens cut by the frame may still be followed on its own
+            // (trackLoneLenses), but no pair is made of it.
+            if (!c.cut && !r.cut && pairAllowed(c.box, r.box, mirrored)) {
+                allowed.push_back({c, r});
+            }
         }
     }
     if (allowed.empty()) return std::nullopt;

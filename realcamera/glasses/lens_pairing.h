@@ -31,7 +31,11 @@ constexpr double kMaxSizeRatio = 1.6;  // larger over smaller width: a turned he
 constexpr double kMaxHeightRatio = 1.8;
 constexpr double kMinCentreGap =
     1.1;  // centre to centre, in the narrower lens width (smear widens)
-constexpr double kMaxCentreGap = 2.6;  // the same, upper end: a wide bridge
+// The same, upper end: a wide bridge (2.2 lens widths) and the fitting's
+// error. Two lens-sized patches of colour in a photograph behind the viewer
+// lay 2.55 widths apart; real pairs of tracking_bench's distance and
+// condition scenes fit at 2 and less.
+constexpr double kMaxCentreGap = 2.4;
 constexpr double kMaxHeightGap = 0.8;  // centre heights apart, in mean lens heights (~20 degrees)
 constexpr double kMaxJumpShare = 0.5;  // of the frame width: no lens moves farther between polls
 constexpr double kContinuityShare = 0.8;  // a nearer pair wins if it scores at least this share
@@ -53,7 +57,7 @@ double pairScore(const LensPair& pair);
 // The allowed pair with the best score; with a last pair held, the pair
 // nearest to it among those within kMaxJumpShare of the frame width that
 // score at least kContinuityShare of the best of all (near or far), else
-// that best. None when no pair is allowed.
+// that best. None when no pair is allowed; candidates cut by the frame are in no pair.
 std::optional<LensPair> choosePair(const std::vector<Candidate>& cyan,
                                    const std::vector<Candidate>& red,
                                    const std::optional<LensPair>& last, int frameWidth,
