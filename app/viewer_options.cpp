@@ -8,13 +8,7 @@
 
 ViewerOptions viewerOptionsFromEnvironment(const ViewerOptions& base) {
     ViewerOptions options = base;
-    overlayText("ANAGLYPH_CAPTURE", options.capture.location);
-    overlayFlag("ANAGLYPH_CAPTURE_LOOP", options.capture.loop);
-    overlayText("ANAGLYPH_RECORD", options.capture.recordFolder);
-    overlayText("ANAGLYPH_CAMERA_SIZE", options.capture.cameraSizeText);
-    overlayFlag("ANAGLYPH_CAMERA_LOCK", options.capture.cameraLock);
-    // A bad text leaves the default here; the command line reports it.
-    parseCameraSizeSetting(options.capture, "ANAGLYPH_CAMERA_SIZE");
+    options.capture = captureSettingsFromEnvironment(options.capture);
     overlayFlag("ANAGLYPH_STATS", options.stats);
     overlayFlag("ANAGLYPH_SMOOTH", options.smooth);
     overlayFlag("ANAGLYPH_DEBUG", options.debug);

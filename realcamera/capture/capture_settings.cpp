@@ -4,29 +4,28 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-
-std::string environmentText(const char* name) {
+const char* setVariable(const char* name) {
     const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
+    return value != nullptr && *value != '\0' ? value : nullptr;
 }
 
-}  // namespace
-
-bool environmentFlag(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr && std::strcmp(value, "1") == 0;
+void overlayText(const char* name, std::string& field) {
+    if (const char* value = setVariable(name)) field = value;
 }
 
-CaptureSettings captureSettingsFromEnvironment() {
-    CaptureSettings settings;
-    settings.location = environmentText("ANAGLYPH_CAPTURE");
-    settings.loop = environmentFlag("ANAGLYPH_CAPTURE_LOOP");
-    settings.recordFolder = environmentText("ANAGLYPH_RECORD");
-    settings.cameraSizeText = environmentText("ANAGLYPH_CAMERA_SIZE");
+void overlayFlag(const char* name, bool& field) {
+    if (const char* value = setVariable(name)) field = std::strcmp(value, "1") == 0;
+}
+
+CaptureSettings captureSettingsFromEnvironment(const CaptureSettings& base) {
+    CaptureSettings settings = base;
+    overlayText("ANAGLYPH_CAPTURE", settings.location);
+    overlayFlag("ANAGLYPH_CAPTURE_LOOP", settings.loop);
+    overlayText("ANAGLYPH_RECORD", settings.recordFolder);
+    overlayText("ANAGLYPH_CAMERA_SIZE", settings.cameraSizeText);
     // A bad text leaves the default here; the command line reports it.
     parseCameraSizeSetting(settings, "ANAGLYPH_CAMERA_SIZE");
-    settings.cameraLock = environmentFlag("ANAGLYPH_CAMERA_LOCK");
+    overlayFlag("ANAGLYPH_CAMERA_LOCK", settings.cameraLock);
     return settings;
 }
 

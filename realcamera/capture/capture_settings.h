@@ -20,13 +20,18 @@ struct CaptureSettings {
 };
 
 // ANAGLYPH_CAPTURE, ANAGLYPH_CAPTURE_LOOP=1, ANAGLYPH_RECORD, ANAGLYPH_CAMERA_SIZE
-// (read into cameraSize when it is good) and ANAGLYPH_CAMERA_LOCK=1.
-CaptureSettings captureSettingsFromEnvironment();
+// (read into cameraSize when it is good) and ANAGLYPH_CAMERA_LOCK=1, each
+// laid over base (the settings file's or the defaults) when set and not empty.
+CaptureSettings captureSettingsFromEnvironment(const CaptureSettings& base = {});
+
+// A variable laid over a value from beneath it (the settings file or the
+// defaults): unset or empty says nothing; a flag is on when exactly "1".
+// setVariable: the variable's text, or null when it is unset or empty.
+const char* setVariable(const char* name);
+void overlayText(const char* name, std::string& field);
+void overlayFlag(const char* name, bool& field);
 
 // Reads settings.cameraSizeText into settings.cameraSize; the reason it is
 // wrong, starting with `givenAs` (the option or variable it came from), or
 // empty when it is good or empty.
 std::string parseCameraSizeSetting(CaptureSettings& settings, const std::string& givenAs);
-
-// True when the environment variable `name` is exactly "1".
-bool environmentFlag(const char* name);
