@@ -1,4 +1,4 @@
-// The leak measure on hand-made pairs whose light through each filter is
+// Both leak measures on hand-made pairs whose light through each filter is
 // summed by hand.
 #include "stereo/crosstalk.h"
 
@@ -29,7 +29,8 @@ cv::Mat rgbPixels(std::initializer_list<cv::Vec3f> pixels) {
     return image;
 }
 
-TEST(Crosstalk, LeaksOfHandMadePairs) {
+// The masks' eyes share no channel: both measures must give the same leak.
+TEST(Crosstalk, MaskLeaksOfHandMadePairsAreTheSameBothWays) {
     struct Case {
         const char* what;
         ColourMask mask;
@@ -57,10 +58,14 @@ TEST(Crosstalk, LeaksOfHandMadePairs) {
          rgbPixels({{0.0f, 1.0f, 1.0f}, {0.0f, 1.0f, 1.0f}}), 2.0 / 2.0, 0.0},
     };
     for (const Case& c : cases) {
-        const stereo::EyeLeaks got = stereo::leaks(c.left, c.right, ChannelOrder::Rgb,
-                                                   stereo::maskMix(c.mask), handFilters(c.gamma));
-        EXPECT_NEAR(got.intoLeft, c.intoLeft, 1e-6) << c.what;
-        EXPECT_NEAR(got.intoRight, c.intoRight, 1e-6) << c.what;
+        const stereo::StereoMix& mix = stereo::maskMix(c.mask);
+        for (const stereo::EyeLeaks& got :
+             {stereo::leaksAlone(c.left, c.right, ChannelOrder::Rgb, mix, handFilters(c.gamma)),
+              stereo::leaksInAnaglyph(c.left, c.right, ChannelOrder::Rgb, mix,
+                                      handFilters(c.gamma))}) {
+            EXPECT_NEAR(got.intoLeft, c.intoLeft, 1e-6) << c.what;
+            EXPECT_NEAR(got.intoRight, c.intoRight, 1e-6) << c.what;
+        }
     }
 }
 
@@ -74,20 +79,61 @@ TEST(Crosstalk, ByteImagesInEitherChannelOrderGiveTheSameLeak) {
     const cv::Mat rightBgr(2, 2, CV_8UC3, cv::Scalar(255, 51, 0));
     const stereo::StereoMix& mask = stereo::maskMix(ColourMask::RedCyan);
     const stereo::EyeLeaks rgb =
-        stereo::leaks(leftRgb, rightRgb, ChannelOrder::Rgb, mask, handFilters(1.0f));
+        stereo::leaksAlone(leftRgb, rightRgb, ChannelOrder::Rgb, mask, handFilters(1.0f));
     const stereo::EyeLeaks bgr =
-        stereo::leaks(leftBgr, rightBgr, ChannelOrder::Bgr, mask, handFilters(1.0f));
+        stereo::leaksAlone(leftBgr, rightBgr, ChannelOrder::Bgr, mask, handFilters(1.0f));
     for (const stereo::EyeLeaks& got : {rgb, bgr}) {
         EXPECT_NEAR(got.intoLeft, 0.2 / 0.8, 1e-6);
         EXPECT_NEAR(got.intoRight, 0.0, 1e-6);
     }
 }
 
+// A mix like Dubois': the right image's green also darkens red by a share
+// of it. Left red 0.6; right green 0.4 (left filter: 2 * red + 1 * green).
+stereo::StereoMix cancelling(float redFromRightGreen) {
+    stereo::StereoMix mix = stereo::maskMix(ColourMask::RedGreen);
+    mix.right[0][1] = -redFromRightGreen;
+    return mix;
+}
+
+TEST(Crosstalk, TheAnaglyphMeasureCreditsLightTheMixCancels) {
+    struct Case {
+        const char* what;
+        float weight;
+        cv::Mat left, right;
+        double alone, inAnaglyph;
+    };
+    const Case cases[] = {
+        // Red 0.6 - 0.5 * 0.4 = 0.4: left sees 2 * 0.4 + 0.4 = 1.2, as of its own
+        // alone (2 * 0.6): nothing leaks. Alone, the -0.2 clamps: 0.4 / 1.2.
+        {"exact", 0.5f, rgbPixels({{0.6f, 0.0f, 0.0f}}), rgbPixels({{0.0f, 0.4f, 0.0f}}), 0.4 / 1.2,
+         0.0},
+        // Red 0.6 - 0.3 = 0.3: left sees 0.6 + 0.4 = 1.0, 0.2 short of 1.2.
+        {"overshoot", 0.75f, rgbPixels({{0.6f, 0.0f, 0.0f}}), rgbPixels({{0.0f, 0.4f, 0.0f}}),
+         0.4 / 1.2, 0.2 / 1.2},
+        // One pixel 0.2 short, the next 0.4 over (nothing to darken there):
+        // the differences add, they do not cancel across pixels.
+        {"two pixels", 0.75f, rgbPixels({{0.6f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}}),
+         rgbPixels({{0.0f, 0.4f, 0.0f}, {0.0f, 0.4f, 0.0f}}), 0.8 / 1.2, (0.2 + 0.4) / 1.2},
+    };
+    for (const Case& c : cases) {
+        const stereo::StereoMix mix = cancelling(c.weight);
+        const stereo::EyeLeaks alone =
+            stereo::leaksAlone(c.left, c.right, ChannelOrder::Rgb, mix, handFilters(1.0f));
+        const stereo::EyeLeaks inAnaglyph =
+            stereo::leaksInAnaglyph(c.left, c.right, ChannelOrder::Rgb, mix, handFilters(1.0f));
+        EXPECT_NEAR(alone.intoLeft, c.alone, 1e-6) << c.what;
+        EXPECT_NEAR(inAnaglyph.intoLeft, c.inAnaglyph, 1e-6) << c.what;
+        // The right filter passes no red: the left red never reaches it.
+        EXPECT_NEAR(inAnaglyph.intoRight, 0.0, 1e-6) << c.what;
+    }
+}
+
 TEST(Crosstalk, AnEyeThatSeesNothingOfItsOwnImageLeaksWithoutBound) {
     const cv::Mat black = cv::Mat::zeros(1, 1, CV_32FC3);
     const stereo::EyeLeaks got =
-        stereo::leaks(black, rgbPixels({{0.0f, 0.5f, 0.5f}}), ChannelOrder::Rgb,
-                      stereo::maskMix(ColourMask::RedCyan), handFilters(1.0f));
+        stereo::leaksAlone(black, rgbPixels({{0.0f, 0.5f, 0.5f}}), ChannelOrder::Rgb,
+                           stereo::maskMix(ColourMask::RedCyan), handFilters(1.0f));
     EXPECT_TRUE(std::isinf(got.intoLeft));
     EXPECT_NEAR(got.intoRight, 0.0, 1e-12);
 }
