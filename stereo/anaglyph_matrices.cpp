@@ -21,8 +21,10 @@ const StereoMix kRedCyanDubois{
       {-0.0721527f, -0.112961f, 1.2264f}}},
 };
 
-// Half colour: the left eye's luma (ITU-R BT.601 weights) into red, so that a
-// saturated red of the left image does not vanish behind the red filter.
+// Half colour: the left eye's luma (ITU-R BT.601 weights) into red, so that
+// the left eye sees its image's brightness whatever the hue, and a saturated
+// red no longer glows for one eye only (the "half-colour mode" of StereoPhoto
+// Maker's help, page "Optimised Anaglyph").
 const StereoMix kRedCyanHalf{
     {{{0.299f, 0.587f, 0.114f}, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}}},
     {{{0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}}},
