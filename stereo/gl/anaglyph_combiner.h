@@ -1,0 +1,43 @@
+#pragma once
+// The pass that makes the window's picture from the two eyes' framebuffers:
+// one window-filling quad whose GLSL 1.20 fragment shader either mixes the
+// eyes through a pair of colour matrices, out = clamp(ML * left + MR * right,
+// 0, 1), or takes alternate window rows from each eye.
+#include <GL/gl.h>
+
+#include <string>
+
+// The colour matrices of one method: rows are output R, G, B, columns input
+// R, G, B. redExponent raises the mixed red to that power (1: linear methods).
+struct CombineMatrices {
+    float left[9];
+    float right[9];
+    float redExponent = 1.0f;
+};
+
+class AnaglyphCombiner {
+  public:
+    AnaglyphCombiner() = default;
+    AnaglyphCombiner(const AnaglyphCombiner&) = delete;
+    AnaglyphCombiner& operator=(const AnaglyphCombiner&) = delete;
+    ~AnaglyphCombiner();
+
+    // The shader's own source; tests hand in a broken one to see the fallback.
+    static const char* fragmentSource();
+    // Compiles and links (once); empty on success, else the first line of the log.
+    std::string build(const std::string& fragment = fragmentSource());
+    bool ready() const { return m_program != 0; }
+    void release();
+
+    // Fills the current framebuffer's viewport-free width x height with the mix.
+    void combine(GLuint leftTexture, GLuint rightTexture, const CombineMatrices& matrices,
+                 int width, int height) const;
+    // Fills it with rows from each eye: GL row y (0 the bottom) is the left
+    // eye's when y % 2 == leftParity.
+    void interleaveRows(GLuint leftTexture, GLuint rightTexture, int leftParity, int width,
+                        int height) const;
+
+  private:
+    void draw(GLuint leftTexture, GLuint rightTexture, int width, int height) const;
+    GLuint m_program = 0;
+};
