@@ -1,6 +1,8 @@
 // The stereo outputs' places in the window, and their names.
 #include "stereo/stereo_layout.h"
 
+namespace stereo {
+
 const std::vector<StereoOutputName> kStereoOutputNames{
     {StereoOutput::Anaglyph, "anaglyph", "Anaglyph"},
     {StereoOutput::Left, "left", "Left Eye Only"},
@@ -51,3 +53,5 @@ std::vector<StereoEye> placesDrawn(StereoOutput output) {
 }
 
 int leftPlaceRowParity(int height) { return (height - 1) % 2; }
+
+}  // namespace stereo

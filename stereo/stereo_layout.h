@@ -8,6 +8,8 @@
 
 #include "stereo/stereo_eye.h"
 
+namespace stereo {
+
 enum class StereoOutput { Anaglyph, Left, Right, SideBySide, TopBottom, Rows, Quad };
 
 // The command-line value and the "Stereo Output" menu label of each output, in
@@ -48,3 +50,5 @@ std::vector<StereoEye> placesDrawn(StereoOutput output);
 // For rows: GL row y (0 the bottom) is the left place's when y % 2 equals
 // this, so that the window's TOP row is always the left place's.
 int leftPlaceRowParity(int height);
+
+}  // namespace stereo

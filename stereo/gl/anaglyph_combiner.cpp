@@ -4,6 +4,8 @@
 
 #include "stereo/gl/gl_extensions.h"
 
+namespace stereo {
+
 namespace {
 
 // Fixed-function vertices through: the quad is given in clip coordinates.
@@ -153,3 +155,5 @@ void AnaglyphCombiner::draw(GLuint leftTexture, GLuint rightTexture, int width, 
     glPopAttrib();
     glUseProgram(0);
 }
+
+}  // namespace stereo

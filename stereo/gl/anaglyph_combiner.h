@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace stereo {
+
 // The colour matrices of one method: rows are output R, G, B, columns input
 // R, G, B. redExponent raises the mixed red to that power (1: linear methods).
 struct CombineMatrices {
@@ -41,3 +43,5 @@ class AnaglyphCombiner {
     void draw(GLuint leftTexture, GLuint rightTexture, int width, int height) const;
     GLuint m_program = 0;
 };
+
+}  // namespace stereo

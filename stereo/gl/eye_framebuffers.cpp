@@ -3,6 +3,8 @@
 
 #include "stereo/gl/gl_extensions.h"
 
+namespace stereo {
+
 namespace {
 
 std::string statusText(GLenum status) {
@@ -87,3 +89,5 @@ void EyeFramebuffers::release() {
     for (int i = 0; i < 2; ++i) m_framebuffer[i] = m_texture[i] = m_depth[i] = 0;
     m_width = m_height = 0;
 }
+
+}  // namespace stereo

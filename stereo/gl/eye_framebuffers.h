@@ -7,6 +7,8 @@
 
 #include "stereo/stereo_eye.h"
 
+namespace stereo {
+
 class EyeFramebuffers {
   public:
     EyeFramebuffers() = default;
@@ -35,3 +37,5 @@ class EyeFramebuffers {
     int m_width = 0;
     int m_height = 0;
 };
+
+}  // namespace stereo

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace stereo {
+
 namespace {
 
 // GL's version as major * 10 + minor, from a string like "4.5 (Compatibility Profile) Mesa".
@@ -41,3 +43,5 @@ std::string missingFramebufferOrShaders() {
     }
     return "";
 }
+
+}  // namespace stereo

@@ -8,6 +8,10 @@
 
 #include <string>
 
+namespace stereo {
+
 // Empty when the current context has framebuffer objects and GLSL 1.20
 // (GL 3.0, or GL 2.1 with ARB_framebuffer_object); else why not, in a few words.
 std::string missingFramebufferOrShaders();
+
+}  // namespace stereo

@@ -3,6 +3,8 @@
 
 #include "stereo/gl/gl_extensions.h"
 
+namespace stereo {
+
 std::string StereoPasses::draw(const StereoFrame& frame, const DrawEye& drawEye) {
     switch (frame.output) {
         case StereoOutput::Anaglyph:
@@ -83,3 +85,5 @@ void StereoPasses::release() {
     m_eyes.release();
     m_combiner.release();
 }
+
+}  // namespace stereo

@@ -12,6 +12,8 @@
 #include "stereo/gl/eye_framebuffers.h"
 #include "stereo/stereo_layout.h"
 
+namespace stereo {
+
 struct StereoFrame {
     StereoOutput output = StereoOutput::Anaglyph;
     bool swapEyes = false;
@@ -48,3 +50,5 @@ class StereoPasses {
     std::string m_fragmentSource = AnaglyphCombiner::fragmentSource();
     std::string m_failure;
 };
+
+}  // namespace stereo

@@ -7,6 +7,8 @@
 
 #include <set>
 
+using namespace stereo;
+
 namespace {
 
 struct SplitCase {

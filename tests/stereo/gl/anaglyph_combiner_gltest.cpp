@@ -16,6 +16,8 @@
 #include "tests/support/artifacts.h"
 #include "tests/support/gl_window.h"
 
+using namespace stereo;
+
 namespace {
 
 constexpr int kWidth = kTestWindowWidth;

@@ -11,6 +11,8 @@
 #include "tests/support/artifacts.h"
 #include "tests/support/gl_window.h"
 
+using namespace stereo;
+
 namespace {
 
 // A texture's pixels as BGR, row 0 at the top.

@@ -15,6 +15,8 @@
 #include "tests/support/artifacts.h"
 #include "tests/support/gl_window.h"
 
+using namespace stereo;
+
 namespace {
 
 constexpr int kW = kTestWindowWidth;   // 1024
