@@ -21,7 +21,7 @@ uniform sampler2D leftEye;
 uniform sampler2D rightEye;
 uniform mat3 leftMatrix;
 uniform mat3 rightMatrix;
-uniform float redExponent;
+uniform float redGamma;
 uniform int interleave;
 uniform float leftParity;
 void main() {
@@ -32,7 +32,7 @@ void main() {
         colour = mod(floor(gl_FragCoord.y), 2.0) == leftParity ? left : right;
     } else {
         colour = clamp(leftMatrix * left + rightMatrix * right, 0.0, 1.0);
-        if (redExponent != 1.0) colour.r = pow(colour.r, redExponent);
+        if (redGamma != 1.0) colour.r = pow(colour.r, 1.0 / redGamma);
     }
     gl_FragColor = vec4(colour, 1.0);
 }
@@ -105,13 +105,15 @@ void AnaglyphCombiner::release() {
     m_program = 0;
 }
 
-void AnaglyphCombiner::combine(GLuint leftTexture, GLuint rightTexture,
-                               const CombineMatrices& matrices, int width, int height) const {
+void AnaglyphCombiner::combine(GLuint leftTexture, GLuint rightTexture, const StereoMix& mix,
+                               int width, int height) const {
     glUseProgram(m_program);
     // The matrices come row by row; GL_TRUE turns them into GLSL's columns.
-    glUniformMatrix3fv(glGetUniformLocation(m_program, "leftMatrix"), 1, GL_TRUE, matrices.left);
-    glUniformMatrix3fv(glGetUniformLocation(m_program, "rightMatrix"), 1, GL_TRUE, matrices.right);
-    glUniform1f(glGetUniformLocation(m_program, "redExponent"), matrices.redExponent);
+    glUniformMatrix3fv(glGetUniformLocation(m_program, "leftMatrix"), 1, GL_TRUE,
+                       mix.left[0].data());
+    glUniformMatrix3fv(glGetUniformLocation(m_program, "rightMatrix"), 1, GL_TRUE,
+                       mix.right[0].data());
+    glUniform1f(glGetUniformLocation(m_program, "redGamma"), mix.redGamma);
     glUniform1i(glGetUniformLocation(m_program, "interleave"), 0);
     draw(leftTexture, rightTexture, width, height);
 }

@@ -7,15 +7,9 @@
 
 #include <string>
 
-namespace stereo {
+#include "stereo/anaglyph_matrices.h"
 
-// The colour matrices of one method: rows are output R, G, B, columns input
-// R, G, B. redExponent raises the mixed red to that power (1: linear methods).
-struct CombineMatrices {
-    float left[9];
-    float right[9];
-    float redExponent = 1.0f;
-};
+namespace stereo {
 
 class AnaglyphCombiner {
   public:
@@ -31,9 +25,9 @@ class AnaglyphCombiner {
     bool ready() const { return m_program != 0; }
     void release();
 
-    // Fills the current framebuffer's viewport-free width x height with the mix.
-    void combine(GLuint leftTexture, GLuint rightTexture, const CombineMatrices& matrices,
-                 int width, int height) const;
+    // Fills width x height of the current framebuffer with the mix (and its red gamma).
+    void combine(GLuint leftTexture, GLuint rightTexture, const StereoMix& mix, int width,
+                 int height) const;
     // Fills it with rows from each eye: GL row y (0 the bottom) is the left
     // eye's when y % 2 == leftParity.
     void interleaveRows(GLuint leftTexture, GLuint rightTexture, int leftParity, int width,

@@ -48,7 +48,7 @@ void StereoPasses::drawIntoBuffers(const StereoFrame& frame, const DrawEye& draw
         m_combiner.interleaveRows(left, right, leftPlaceRowParity(frame.height), frame.width,
                                   frame.height);
     } else {
-        m_combiner.combine(left, right, frame.matrices, frame.width, frame.height);
+        m_combiner.combine(left, right, frame.mix, frame.width, frame.height);
     }
     glViewport(0, 0, frame.width, frame.height);
 }

@@ -17,8 +17,8 @@ namespace stereo {
 struct StereoFrame {
     StereoOutput output = StereoOutput::Anaglyph;
     bool swapEyes = false;
-    CombineMatrices matrices{};  // the anaglyph's mix
-    int width = 0;               // the window's size in pixels
+    StereoMix mix{};  // the anaglyph's
+    int width = 0;    // the window's size in pixels
     int height = 0;
 };
 

@@ -41,37 +41,43 @@ cv::Mat paintEye(const EyeFramebuffers& eyes, StereoEye eye, uint64_t seed) {
 }
 
 // The mix of one pixel pair, in doubles: the oracle.
-cv::Vec3b mixed(const cv::Vec3b& leftBgr, const cv::Vec3b& rightBgr, const CombineMatrices& m) {
+cv::Vec3b mixed(const cv::Vec3b& leftBgr, const cv::Vec3b& rightBgr, const StereoMix& m) {
     const double l[3] = {leftBgr[2] / 255.0, leftBgr[1] / 255.0, leftBgr[0] / 255.0};
     const double r[3] = {rightBgr[2] / 255.0, rightBgr[1] / 255.0, rightBgr[0] / 255.0};
     double out[3];
     for (int row = 0; row < 3; ++row) {
         double sum = 0.0;
         for (int col = 0; col < 3; ++col) {
-            sum += m.left[row * 3 + col] * l[col] + m.right[row * 3 + col] * r[col];
+            sum += m.left[row][col] * l[col] + m.right[row][col] * r[col];
         }
         out[row] = std::min(1.0, std::max(0.0, sum));
     }
-    out[0] = std::pow(out[0], double(m.redExponent));
+    out[0] = std::pow(out[0], 1.0 / m.redGamma);
     auto byte = [](double v) { return static_cast<uchar>(std::lround(v * 255.0)); };
     return {byte(out[2]), byte(out[1]), byte(out[0])};
 }
 
 struct MixCase {
     const char* name;
-    CombineMatrices matrices;
+    StereoMix mix;
 };
+
+Matrix3 rows3(float a, float b, float c, float d, float e, float f, float g, float h, float i) {
+    return {{{a, b, c}, {d, e, f}, {g, h, i}}};
+}
 
 // Hand-picked: each eye alone (the mix must give the eye back), one channel
 // from another (a mixed-up row or column shows), sums past 1 and below 0 (the
-// clamp), and a red exponent.
+// clamp), and a red gamma.
 const MixCase kMixes[] = {
-    {"left alone", {{1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 0, 0, 0, 0}, 1.0f}},
-    {"right alone", {{0, 0, 0, 0, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, 1.0f}},
-    {"rows and columns", {{0, 1, 0, 0, 0, 0, 0, 0, 0.5f}, {0, 0, 0, 0, 0, 1, 0.25f, 0, 0}, 1.0f}},
+    {"left alone", {rows3(1, 0, 0, 0, 1, 0, 0, 0, 1), rows3(0, 0, 0, 0, 0, 0, 0, 0, 0), 1.0f}},
+    {"right alone", {rows3(0, 0, 0, 0, 0, 0, 0, 0, 0), rows3(1, 0, 0, 0, 1, 0, 0, 0, 1), 1.0f}},
+    {"rows and columns",
+     {rows3(0, 1, 0, 0, 0, 0, 0, 0, 0.5f), rows3(0, 0, 0, 0, 0, 1, 0.25f, 0, 0), 1.0f}},
     {"clamped",
-     {{1.2f, 0.5f, 0, -0.8f, 0, 0.3f, 0, 0, 1}, {0.4f, 0, 0, 0, 1, 0, 0, -1.5f, 1}, 1.0f}},
-    {"red exponent", {{0, 0.7f, 0.3f, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 1, 0, 0, 0, 1}, 1.0f / 1.5f}},
+     {rows3(1.2f, 0.5f, 0, -0.8f, 0, 0.3f, 0, 0, 1), rows3(0.4f, 0, 0, 0, 1, 0, 0, -1.5f, 1),
+      1.0f}},
+    {"red gamma", {rows3(0, 0.7f, 0.3f, 0, 0, 0, 0, 0, 0), rows3(0, 0, 0, 0, 1, 0, 0, 0, 1), 1.5f}},
 };
 
 class CombinerTest : public ::testing::Test {
@@ -105,14 +111,14 @@ class CombinerTest : public ::testing::Test {
 TEST_F(CombinerTest, EveryPixelIsTheMixWorkedOutHereWithinOneLevel) {
     for (const MixCase& mix : kMixes) {
         SCOPED_TRACE(mix.name);
-        combiner.combine(eyes.texture(StereoEye::Left), eyes.texture(StereoEye::Right),
-                         mix.matrices, kWidth, kHeight);
+        combiner.combine(eyes.texture(StereoEye::Left), eyes.texture(StereoEye::Right), mix.mix,
+                         kWidth, kHeight);
         const cv::Mat seen = readFramebuffer();
         cv::Mat expected(kHeight, kWidth, CV_8UC3);
         for (int y = 0; y < kHeight; ++y) {
             for (int x = 0; x < kWidth; ++x) {
                 expected.at<cv::Vec3b>(y, x) =
-                    mixed(left.at<cv::Vec3b>(y, x), right.at<cv::Vec3b>(y, x), mix.matrices);
+                    mixed(left.at<cv::Vec3b>(y, x), right.at<cv::Vec3b>(y, x), mix.mix);
             }
         }
         EXPECT_LE(cv::norm(seen, expected, cv::NORM_INF), 1.0);
@@ -144,8 +150,8 @@ TEST_F(CombinerTest, RowsAlternateFromTheLeftEyeAtTheTopForEvenAndOddHeights) {
 }
 
 TEST_F(CombinerTest, LeavesTheViewersStateAsItFoundIt) {
-    combiner.combine(eyes.texture(StereoEye::Left), eyes.texture(StereoEye::Right),
-                     kMixes[0].matrices, kWidth, kHeight);
+    combiner.combine(eyes.texture(StereoEye::Left), eyes.texture(StereoEye::Right), kMixes[0].mix,
+                     kWidth, kHeight);
     GLint program = -1;
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
     EXPECT_EQ(program, 0);

@@ -67,13 +67,13 @@ struct OutputCase {
     const char* name;
     StereoOutput output;
     bool swap;
-    CombineMatrices matrices;
+    StereoMix mix;
     cv::Mat (*expected)();
     std::vector<Viewport> viewports;  // each eye's, in drawing order
 };
 
-constexpr CombineMatrices kLeftOnly{{1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 0, 0, 0, 0}, 1};
-constexpr CombineMatrices kRedCyan{{1, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 1, 0, 0, 0, 1}, 1};
+const StereoMix kLeftOnly{{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, {{{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}}};
+const StereoMix kRedCyan{{{{1, 0, 0}, {0, 0, 0}, {0, 0, 0}}}, {{{0, 0, 0}, {0, 1, 0}, {0, 0, 1}}}};
 const Viewport kFull{0, 0, kW, kH};
 
 cv::Mat sideBySide(bool swap) {
@@ -187,7 +187,7 @@ TEST_F(StereoPassesTest, EachOutputPutsTheEyesWherePaintedHere) {
     StereoPasses passes;
     for (const OutputCase& c : kCases) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(draw(passes, {c.output, c.swap, c.matrices, kW, kH}), "");
+        ASSERT_EQ(draw(passes, {c.output, c.swap, c.mix, kW, kH}), "");
         const cv::Mat seen = readFramebuffer();
         const cv::Mat expected = c.expected();
         EXPECT_EQ(cv::norm(seen, expected, cv::NORM_INF), 0);
