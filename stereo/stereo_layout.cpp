@@ -3,18 +3,22 @@
 
 namespace stereo {
 
-const std::vector<StereoOutputName> kStereoOutputNames{
-    {StereoOutput::Anaglyph, "anaglyph", "Anaglyph"},
-    {StereoOutput::Left, "left", "Left Eye Only"},
-    {StereoOutput::Right, "right", "Right Eye Only"},
-    {StereoOutput::SideBySide, "side-by-side", "Side by Side"},
-    {StereoOutput::TopBottom, "top-bottom", "Top and Bottom"},
-    {StereoOutput::Rows, "rows", "Alternate Rows"},
-    {StereoOutput::Quad, "quad", "Quad Buffer"},
-};
+// A function's own table: ready for users in other files' static initialisers.
+const std::array<StereoOutputName, kStereoOutputCount>& stereoOutputNames() {
+    static const std::array<StereoOutputName, kStereoOutputCount> names{{
+        {StereoOutput::Anaglyph, "anaglyph", "Anaglyph"},
+        {StereoOutput::Left, "left", "Left Eye Only"},
+        {StereoOutput::Right, "right", "Right Eye Only"},
+        {StereoOutput::SideBySide, "side-by-side", "Side by Side"},
+        {StereoOutput::TopBottom, "top-bottom", "Top and Bottom"},
+        {StereoOutput::Rows, "rows", "Alternate Rows"},
+        {StereoOutput::Quad, "quad", "Quad Buffer"},
+    }};
+    return names;
+}
 
 bool stereoOutputFromName(const std::string& value, StereoOutput& output) {
-    for (const StereoOutputName& name : kStereoOutputNames) {
+    for (const StereoOutputName& name : stereoOutputNames()) {
         if (value == name.value) {
             output = name.output;
             return true;
@@ -24,7 +28,7 @@ bool stereoOutputFromName(const std::string& value, StereoOutput& output) {
 }
 
 std::string stereoOutputName(StereoOutput output) {
-    for (const StereoOutputName& name : kStereoOutputNames) {
+    for (const StereoOutputName& name : stereoOutputNames()) {
         if (name.output == output) return name.value;
     }
     return "";

@@ -3,6 +3,7 @@
 // of side by side and top and bottom, the rows of a row-interleaved display,
 // and which eye a place shows once the eyes are swapped. Viewports are in GL's
 // window coordinates: x from the left, y from the BOTTOM row.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,8 @@ struct StereoOutputName {
     const char* value;
     const char* label;
 };
-extern const std::vector<StereoOutputName> kStereoOutputNames;
+constexpr int kStereoOutputCount = 7;
+const std::array<StereoOutputName, kStereoOutputCount>& stereoOutputNames();
 // False for a value that names no output.
 bool stereoOutputFromName(const std::string& value, StereoOutput& output);
 std::string stereoOutputName(StereoOutput output);

@@ -87,7 +87,7 @@ TEST(StereoLayout, OneEyeAloneDrawsOnePlace) {
 TEST(StereoLayout, NamesReadBackAndUnknownOnesAreRefused) {
     const char* const values[] = {"anaglyph",   "left", "right", "side-by-side",
                                   "top-bottom", "rows", "quad"};
-    ASSERT_EQ(kStereoOutputNames.size(), std::size(values));
+    ASSERT_EQ(stereoOutputNames().size(), std::size(values));
     for (std::size_t i = 0; i < std::size(values); ++i) {
         StereoOutput output = StereoOutput::Anaglyph;
         ASSERT_TRUE(stereoOutputFromName(values[i], output)) << values[i];
