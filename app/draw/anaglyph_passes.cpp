@@ -1,8 +1,9 @@
 // The classic stereo passes: the left eye into red, the right into green (and blue for red/cyan
-// glasses), both moved by the glasses' offset and each skewed by its own lens's offset.
-#include <GL/glu.h>
+// glasses), both moved by the glasses' offset and each skewed by its own lens's offset; and the
+// full-colour pass from the camera itself.
+#include "app/draw/anaglyph_passes.h"
 
-#include "app/app.h"
+#include <GL/glu.h>
 
 namespace {
 
@@ -23,26 +24,27 @@ Vec3 offset_of(const TrackBox& tracked, const TrackBox& calibrated) {
 
 }  // namespace
 
-void App::draw_anaglyph_passes(Vec3 up, Vec3 side) {
-    const smoothing::HeadBoxes head = head_boxes();
-    const Vec3 glasses = offset_of(head.glasses, m_calibGlasses);
-    const Vec3 redLens = offset_of(head.red, m_calibRed);
-    const Vec3 cyanLens = offset_of(head.cyan, m_calibCyan);
+void drawAnaglyphPasses(const AnaglyphView& view, Vec3 up, Vec3 side,
+                        const std::function<void()>& drawModel, std::ostream& out) {
+    const smoothing::HeadBoxes& head = view.head;
+    const Vec3 glasses = offset_of(head.glasses, view.calibGlasses);
+    const Vec3 redLens = offset_of(head.red, view.calibRed);
+    const Vec3 cyanLens = offset_of(head.cyan, view.calibCyan);
     GLfloat skew[16];
 
     // Left eye into red.
     glColorMask(GL_TRUE, GL_FALSE, GL_FALSE, GL_TRUE);
     glPushMatrix();
-    Vec3 eye = m_camera.leftEye();
-    const Vec3 target = m_camera.target();  // both eyes converge on the same point
+    Vec3 eye = view.camera.leftEye();
+    const Vec3 target = view.camera.target();  // both eyes converge on the same point
     glLoadIdentity();
-    Camera::shearMatrix(skew, redLens.x, redLens.y, *m_out);
-    if (m_centered) {
+    Camera::shearMatrix(skew, redLens.x, redLens.y, out);
+    if (view.centered) {
         eye = displaced(eye, glasses, side, up);
         glMultMatrixf(skew);  // acts on eye coordinates: applied before the look-at
     }
     look_at(eye, target, up);
-    draw_model();
+    drawModel();
     glPopMatrix();
     glFlush();
     // The red image stays; only its depth must not hide the second eye's model.
@@ -50,17 +52,27 @@ void App::draw_anaglyph_passes(Vec3 up, Vec3 side) {
 
     // Right eye into green, and into blue for red/cyan glasses.
     constexpr int kRedGreenFilter = 0;
-    const GLboolean blue = m_eyeFilter == kRedGreenFilter ? GL_FALSE : GL_TRUE;
+    const GLboolean blue = view.eyeFilter == kRedGreenFilter ? GL_FALSE : GL_TRUE;
     glColorMask(GL_FALSE, GL_TRUE, blue, GL_TRUE);
-    Camera::shearMatrix(skew, cyanLens.x, cyanLens.y, *m_out);
+    Camera::shearMatrix(skew, cyanLens.x, cyanLens.y, out);
     glPushMatrix();
-    eye = m_camera.rightEye();
+    eye = view.camera.rightEye();
     glLoadIdentity();
-    if (m_centered) {
+    if (view.centered) {
         eye = displaced(eye, glasses, side, up);
         glMultMatrixf(skew);
     }
     look_at(eye, target, up);
-    draw_model();
+    drawModel();
+    glPopMatrix();
+}
+
+void drawFullColourPass(const Camera& camera, Vec3 up, const std::function<void()>& drawModel) {
+    glPushMatrix();
+    const Vec3 eye = camera.position();
+    const Vec3 target = camera.target();
+    glLoadIdentity();
+    gluLookAt(eye.x, eye.y, eye.z, target.x, target.y, target.z, up.x, up.y, up.z);
+    drawModel();
     glPopMatrix();
 }

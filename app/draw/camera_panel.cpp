@@ -1,8 +1,8 @@
 // The camera panel: the tracker's image at half strength in the window's top-left quarter, with
 // the cyan, red and glasses boxes outlined over it.
-#include <GL/glu.h>
+#include "app/draw/camera_panel.h"
 
-#include "app/app.h"
+#include <GL/glu.h>
 
 namespace {
 
@@ -23,7 +23,8 @@ void outline(const TrackBox& box, GLfloat r, GLfloat g, GLfloat b) {
 
 }  // namespace
 
-void App::draw_camera_panel() {
+void drawCameraPanel(GLuint texture, const TrackBox& cyan, const TrackBox& red,
+                     const TrackBox& glasses, bool lighting) {
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
@@ -34,7 +35,7 @@ void App::draw_camera_panel() {
 
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, m_texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glEnable(GL_BLEND);
     glBlendColor(kPanelOpacity, kPanelOpacity, kPanelOpacity, kPanelOpacity);
@@ -58,13 +59,13 @@ void App::draw_camera_panel() {
     glDisable(GL_BLEND);
     glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
 
-    outline(m_cyan, 0.0f, 1.0f, 1.0f);
-    outline(m_red, 1.0f, 0.0f, 0.0f);
-    outline(m_glasses, 1.0f, 1.0f, 1.0f);
+    outline(cyan, 0.0f, 1.0f, 1.0f);
+    outline(red, 1.0f, 0.0f, 0.0f);
+    outline(glasses, 1.0f, 1.0f, 1.0f);
 
     glColor3f(1.0f, 1.0f, 1.0f);
     glEnable(GL_DEPTH_TEST);
-    if (m_lighting) {
+    if (lighting) {
         glEnable(GL_LIGHTING);
     } else {
         glDisable(GL_LIGHTING);

@@ -1,7 +1,10 @@
 // The built-in models (teapot, box and table) and which one "Model Type" draws.
+#include "app/draw/models.h"
+
 #include <GL/freeglut.h>
 
-#include "app/app.h"
+#include "app/options/viewer_options.h"
+#include "model/teapot_size.h"
 
 namespace {
 
@@ -40,31 +43,52 @@ constexpr GLfloat kLegPlaces[4][2] = {
 
 constexpr double kTeapotSize = 1.0;
 
+// The boxes the built-in models fill, as drawn below.
+constexpr Bounds kTeapotBounds{
+    {-1.5f, -0.5f * kTeapotExtentY, -0.5f * kTeapotExtentZ},
+    {kTeapotExtentX - 1.5f, 0.5f * kTeapotExtentY, 0.5f * kTeapotExtentZ}};
+constexpr Bounds kBoxBounds{{-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}};
+constexpr Bounds kTableBounds{{-0.75f, -0.73f, -0.4f}, {0.75f, 0.0f, 0.4f}};
+
 }  // namespace
 
-void App::draw_model() {
+void drawModelOfType(int model, const MeshBuffers& loaded) {
     glColor3f(1.0f, 1.0f, 1.0f);
-    switch (m_model) {
+    switch (model) {
         case 1:
-            draw_box();
+            drawBox();
             break;
         case 2:
-            draw_table();
+            drawTable();
             break;
         case kLoadedModel:
-            if (m_modelBuffers.ready()) {
-                draw_loaded_model();
+            if (loaded.ready()) {
+                loaded.draw();
             } else {
-                draw_teapot();  // no file was loaded: as any other unknown value
+                drawTeapot();  // no file was loaded: as any other unknown value
             }
             break;
         default:
-            draw_teapot();
+            drawTeapot();
             break;
     }
 }
 
-void App::draw_box() {
+Bounds modelBoundsOf(int model, const MeshBuffers& loaded, const Bounds& loadedBounds) {
+    switch (model) {
+        case 1:
+            return kBoxBounds;
+        case 2:
+            return kTableBounds;
+        case kLoadedModel:
+            if (loaded.ready()) return loadedBounds;
+            return kTeapotBounds;
+        default:
+            return kTeapotBounds;
+    }
+}
+
+void drawBox() {
     for (int face = 5; face >= 0; --face) {
         glBegin(GL_QUADS);
         glNormal3fv(kBoxFaces[face].normal);
@@ -76,14 +100,14 @@ void App::draw_box() {
     }
 }
 
-void App::draw_table() {
+void drawTable() {
     glPushMatrix();
     glScalef(kTableScale, kTableScale, kTableScale);
 
     glPushMatrix();
     glTranslatef(0.0f, kTopY, 0.0f);
     glScalef(kTopSize[0], kTopSize[1], kTopSize[2]);
-    draw_box();
+    drawBox();
     glPopMatrix();
 
     glPushMatrix();
@@ -92,7 +116,7 @@ void App::draw_table() {
         glPushMatrix();
         glTranslatef(place[0], 0.0f, place[1]);
         glScalef(kLegSize[0], kLegSize[1], kLegSize[2]);
-        draw_box();
+        drawBox();
         glPopMatrix();
     }
     glPopMatrix();
@@ -100,6 +124,4 @@ void App::draw_table() {
     glPopMatrix();
 }
 
-void App::draw_teapot() { glutSolidTeapot(kTeapotSize); }
-
-void App::draw_loaded_model() { m_modelBuffers.draw(); }
+void drawTeapot() { glutSolidTeapot(kTeapotSize); }

@@ -3,11 +3,11 @@
 // millimetres of the real desk, so a point in the screen plane stays where it
 // is on the glass while the head moves, and points behind and in front shift
 // as through a window. The model sits with its centre in the screen plane.
+#include "app/draw/window_passes.h"
+
 #include <GL/glu.h>
 
-#include "app/app.h"
 #include "camera/window_projection.h"
-#include "model/teapot_size.h"
 #include "pose/pose_eyes.h"
 
 namespace {
@@ -23,94 +23,44 @@ constexpr int kRedGreenFilter = 0;
 
 Vec3 midpoint(Vec3 a, Vec3 b) { return 0.5f * (a + b); }
 
-// The boxes the built-in models fill, as models.cpp lays them out.
-constexpr Bounds kTeapotBounds{
-    {-1.5f, -0.5f * kTeapotExtentY, -0.5f * kTeapotExtentZ},
-    {kTeapotExtentX - 1.5f, 0.5f * kTeapotExtentY, 0.5f * kTeapotExtentZ}};
-constexpr Bounds kBoxBounds{{-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}};
-constexpr Bounds kTableBounds{{-0.75f, -0.73f, -0.4f}, {0.75f, 0.0f, 0.4f}};
-
 }  // namespace
 
-Bounds App::model_bounds() const {
-    switch (m_model) {
-        case 1:
-            return kBoxBounds;
-        case 2:
-            return kTableBounds;
-        case kLoadedModel:
-            if (m_modelBuffers.ready()) return m_loadedModelBounds;
-            return kTeapotBounds;
-        default:
-            return kTeapotBounds;
-    }
+void anchorToWindow(const DeskPixels& desk, const ScreenRect& window, ModelAnchor& anchor,
+                    bool& anchored, bool& untilFullScreen) {
+    if (anchored && !untilFullScreen) return;
+    anchor = anchorIn(window.left, window.right, window.bottom, window.top);
+    anchored = true;
+    const bool coversScreen =
+        desk.windowWidth >= desk.screenWidth && desk.windowHeight >= desk.screenHeight;
+    if (coversScreen) untilFullScreen = false;
 }
 
-DeskPixels App::desk_pixels() {
-    const WindowViewOptions& options = m_options.window;
-    return withScreenMm(m_deskPixels(), options.screenWidthMm, options.screenHeightMm);
-}
-
-WebcamModel App::webcam_model(const DeskPixels& desk) const {
-    WebcamModel webcam;
-    webcam.screenHeightMm = desk.screenHeightMm;
-    webcam.horizontalFovDeg = m_options.window.cameraFovDeg;
-    webcam.mirrored = m_options.head.mirror;
-    webcam.offsetXMm = m_options.head.cameraOffsetXMm;
-    webcam.offsetYMm = m_options.head.cameraOffsetYMm;
-    const cv::Mat& frame = m_realCamera.m_frame;
-    if (!frame.empty()) webcam.imageAspect = static_cast<float>(frame.cols) / frame.rows;
-    return webcam;
-}
-
-EyePair App::follow_eyes(const DeskPixels& desk) {
-    const WebcamModel webcam = webcam_model(desk);
-    const smoothing::HeadBoxes head = head_boxes();
-    m_trackedEyes.update(webcam, centreOf(head.red), m_realCamera.m_redFound, centreOf(head.cyan),
-                         m_realCamera.m_cyanFound);
-    // Head coupling off: the eyes of a viewer at rest, the scene stays still.
-    if (!m_centered) return restingEyes(m_trackedEyes.ipd());
-    return m_trackedEyes.eyes();
-}
-
-void App::toggle_window_view() {
-    m_windowView = !m_windowView;
-    m_modelAnchored = false;  // back in the window view, the model is set where the window is
-}
-
-void App::draw_window_passes() {
-    const DeskPixels desk = desk_pixels();
-    const ScreenRect window = windowOnScreen(desk);
-    const EyePair eyes = follow_eyes(desk);
-    if (!m_modelAnchored || m_anchorUntilFullScreen) {
-        m_modelAnchor = anchorIn(window.left, window.right, window.bottom, window.top);
-        m_modelAnchored = true;
-        const bool coversScreen =
-            desk.windowWidth >= desk.screenWidth && desk.windowHeight >= desk.screenHeight;
-        if (coversScreen) m_anchorUntilFullScreen = false;
-    }
-    const float scale = modelScaleMm(model_bounds(), m_modelAnchor.windowHeightMm);
-    if (m_eyeFilter == kFullColourFilter) {
-        window_pass(window, midpoint(eyes.left, eyes.right), scale);
+void drawWindowStereo(const WindowStereo& stereo, const std::function<void(Vec3 eye)>& pass,
+                      std::ostream& out) {
+    const EyePair& eyes = stereo.eyes;
+    if (stereo.eyeFilter == kFullColourFilter) {
+        pass(midpoint(eyes.left, eyes.right));
         return;
     }
     // The same two head-offset lines as the classic view, against the calibration.
-    const smoothing::HeadBoxes head = head_boxes();
+    const smoothing::HeadBoxes& head = stereo.head;
     GLfloat unusedSkew[16];
-    Camera::shearMatrix(unusedSkew, head.red.x - m_calibRed.x, head.red.y - m_calibRed.y, *m_out);
-    Camera::shearMatrix(unusedSkew, head.cyan.x - m_calibCyan.x, head.cyan.y - m_calibCyan.y,
-                        *m_out);
+    Camera::shearMatrix(unusedSkew, head.red.x - stereo.calibRed.x, head.red.y - stereo.calibRed.y,
+                        out);
+    Camera::shearMatrix(unusedSkew, head.cyan.x - stereo.calibCyan.x,
+                        head.cyan.y - stereo.calibCyan.y, out);
 
     glColorMask(GL_TRUE, GL_FALSE, GL_FALSE, GL_TRUE);
-    window_pass(window, eyes.left, scale);
+    pass(eyes.left);
     glFlush();
     glClear(GL_DEPTH_BUFFER_BIT);  // the red image stays
-    const GLboolean blue = m_eyeFilter == kRedGreenFilter ? GL_FALSE : GL_TRUE;
+    const GLboolean blue = stereo.eyeFilter == kRedGreenFilter ? GL_FALSE : GL_TRUE;
     glColorMask(GL_FALSE, GL_TRUE, blue, GL_TRUE);
-    window_pass(window, eyes.right, scale);
+    pass(eyes.right);
 }
 
-void App::window_pass(const ScreenRect& window, Vec3 eye, float modelScale) {
+void drawWindowPass(const ScreenRect& window, Vec3 eye, float modelScale,
+                    const WindowScene& scene) {
     // An eye on or behind the glass has no window to look through.
     if (eye.z < kNearestEyeDepthMm) eye.z = kNearestEyeDepthMm;
     const Frustum frustum = frustumThrough(window, eye, kNearMm, kFarMm);
@@ -127,16 +77,16 @@ void App::window_pass(const ScreenRect& window, Vec3 eye, float modelScale) {
     glEnable(GL_RESCALE_NORMAL);
     // The model in the desk: at its anchor, in mm, turned, panned and zoomed by
     // the view controls as the classic eye sees it, about its own centre.
-    glTranslatef(m_modelAnchor.centre.x, m_modelAnchor.centre.y, 0.0f);
+    glTranslatef(scene.anchor.centre.x, scene.anchor.centre.y, 0.0f);
     glScalef(modelScale, modelScale, modelScale);
     glTranslatef(0.0f, 0.0f, kRestDepthUnits);
-    const Vec3 from = m_camera.position();
-    const Vec3 to = m_camera.target();
-    const Vec3 up = m_camera.up();
+    const Vec3 from = scene.camera.position();
+    const Vec3 to = scene.camera.target();
+    const Vec3 up = scene.camera.up();
     gluLookAt(from.x, from.y, from.z, to.x, to.y, to.z, up.x, up.y, up.z);
-    const Vec3 centre = model_bounds().centre();
+    const Vec3 centre = scene.modelCentre;
     glTranslatef(-centre.x, -centre.y, -centre.z);
-    draw_model();
+    scene.drawModel();
     glDisable(GL_RESCALE_NORMAL);
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);

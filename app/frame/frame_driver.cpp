@@ -1,73 +1,46 @@
-// One drawn frame: its timing, the tracker poll, the view's pose from the mouse targets, then the
-// passes the view and eye filter call for and the camera panel; display() swaps and reports.
-#include <GL/freeglut.h>
-#include <GL/glu.h>
+// One drawn frame's GL steps: the view's pose from the mouse targets, then the passes the caller
+// picks; and the swap, after which the frame's errors are reported.
+#include "app/frame/frame_driver.h"
 
-#include "app/app.h"
+#include <GL/freeglut.h>
+
 #include "app/draw/gl_error.h"
 #include "app/frame/frame_timing.h"
 
-void App::display() {
-    draw_frame(now_millis());
-    if (m_screenshotPending) take_screenshot();
-    glFlush();
-    glutSwapBuffers();
-    if (m_options.stats) record_swap_stats();
-    check_gl_error("App::display", *m_err);
-    // The camera panel leaves line mode behind; the next frame draws as chosen.
-    glPolygonMode(GL_FRONT_AND_BACK, m_polygonMode);
-}
-
-void App::draw_frame(Millis now) {
-    const float dt = begin_frame(now, m_lastTime, m_frames, m_nextFpsTime, *m_out);
-    if (m_options.stats) record_frame_stats(now);
-    poll_tracker(now);
-    ease_head_boxes(dt, now);
-    m_angle = advance_angle(m_angle, dt, m_animate);
-
+void drawPosedPasses(const ViewControls& view, float angle, float dt, Camera& camera,
+                     const std::function<void(Vec3 up, Vec3 side)>& passes) {
     // The passes change the colour mask; popping this puts every channel back.
     glPushAttrib(GL_COLOR_BUFFER_BIT);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     glPushMatrix();
 
-    m_pos.x = smooth_toward(m_pos.x, m_targetPos.x, m_posRate, dt);
-    m_pos.y = smooth_toward(m_pos.y, m_targetPos.y, m_posRate, dt);
-    m_pos.z = smooth_toward(m_pos.z, m_targetPos.z, m_posRate, dt);
-    m_rot.x = smooth_toward(m_rot.x, m_targetRot.x, m_rotRate, dt);
-    m_rot.y = smooth_toward(m_rot.y, m_targetRot.y, m_rotRate, dt);
+    Vec3& pos = view.pos;
+    Vec3& rot = view.rot;
+    pos.x = smooth_toward(pos.x, view.targetPos.x, view.posRate, dt);
+    pos.y = smooth_toward(pos.y, view.targetPos.y, view.posRate, dt);
+    pos.z = smooth_toward(pos.z, view.targetPos.z, view.posRate, dt);
+    rot.x = smooth_toward(rot.x, view.targetRot.x, view.rotRate, dt);
+    rot.y = smooth_toward(rot.y, view.targetRot.y, view.rotRate, dt);
 
     // The view controls only pose the camera; every pass sets its own look-at.
-    glRotatef(m_rot.x, 1.0f, 0.0f, 0.0f);
-    glRotatef(-m_rot.y, 0.0f, 1.0f, 0.0f);
-    glRotatef(-m_angle, 0.0f, 1.0f, 0.0f);
-    glTranslatef(m_pos.x, -m_pos.y, m_pos.z);
+    glRotatef(rot.x, 1.0f, 0.0f, 0.0f);
+    glRotatef(-rot.y, 0.0f, 1.0f, 0.0f);
+    glRotatef(-angle, 0.0f, 1.0f, 0.0f);
+    glTranslatef(pos.x, -pos.y, pos.z);
     GLfloat modelview[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
-    m_camera.setFromModelview(modelview);
+    camera.setFromModelview(modelview);
     glPopMatrix();
 
-    const Vec3 up = m_camera.up();
-    const Vec3 side = m_camera.side();
-    constexpr int kFullColourFilter = 2;
-    if (m_windowView) {
-        draw_window_passes();
-    } else if (m_eyeFilter == kFullColourFilter) {
-        draw_full_color_pass(up);
-    } else {
-        draw_anaglyph_passes(up, side);
-    }
+    passes(camera.up(), camera.side());
     glPopAttrib();
-
-    if (m_cameraPanel) draw_camera_panel();
 }
 
-void App::draw_full_color_pass(Vec3 up) {
-    glPushMatrix();
-    const Vec3 eye = m_camera.position();
-    const Vec3 target = m_camera.target();
-    glLoadIdentity();
-    gluLookAt(eye.x, eye.y, eye.z, target.x, target.y, target.z, up.x, up.y, up.z);
-    draw_model();
-    glPopMatrix();
+void presentFrame(const std::function<void()>& afterSwap, GLenum polygonMode, std::ostream& err) {
+    glFlush();
+    glutSwapBuffers();
+    afterSwap();
+    check_gl_error("App::display", err);
+    glPolygonMode(GL_FRONT_AND_BACK, polygonMode);
 }

@@ -1,8 +1,9 @@
 // The "stats:" line: the frame driver and the tracker poll measure, FrameStats counts.
+#include "app/frame/frame_stats_report.h"
+
 #include <chrono>
 #include <ostream>
 
-#include "app/app.h"
 #include "app/frame/frame_timing.h"
 
 namespace {
@@ -16,32 +17,33 @@ double millisBetween(CaptureClock::time_point from, CaptureClock::time_point to)
 
 }  // namespace
 
-void App::record_frame_stats(Millis now) {
+void recordFrameStats(FrameStats& stats, CaptureClock::time_point& frameStart, bool& framePolled,
+                      Millis& nextStatsTime, Millis now, std::ostream& out) {
     const CaptureClock::time_point start = CaptureClock::now();
-    if (m_frameStart != CaptureClock::time_point{}) {
-        m_frameStats.addFrame(millisBetween(m_frameStart, start), m_framePolled);
+    if (frameStart != CaptureClock::time_point{}) {
+        stats.addFrame(millisBetween(frameStart, start), framePolled);
     }
-    m_frameStart = start;
-    m_framePolled = false;
-    if (m_nextStatsTime < 0) m_nextStatsTime = now + kStatsIntervalMillis;
-    if (now <= m_nextStatsTime) return;
-    const Millis window = now - (m_nextStatsTime - kStatsIntervalMillis);
-    *m_out << m_frameStats.report(toSeconds(window)) << "\n";
-    m_nextStatsTime = now + kStatsIntervalMillis;
+    frameStart = start;
+    framePolled = false;
+    if (nextStatsTime < 0) nextStatsTime = now + kStatsIntervalMillis;
+    if (now <= nextStatsTime) return;
+    const Millis window = now - (nextStatsTime - kStatsIntervalMillis);
+    out << stats.report(toSeconds(window)) << "\n";
+    nextStatsTime = now + kStatsIntervalMillis;
 }
 
-void App::record_poll_stats(CaptureClock::time_point pollStart, bool newFrame) {
-    m_framePolled = true;
-    m_frameStats.addPoll(millisBetween(pollStart, CaptureClock::now()));
+void recordPollStats(FrameStats& stats, bool& framePolled, CaptureClock::time_point pollStart,
+                     bool newFrame, CaptureClock::duration frameAge, std::uint64_t frameSequence) {
+    framePolled = true;
+    stats.addPoll(millisBetween(pollStart, CaptureClock::now()));
     if (newFrame) {
-        const double ageMs =
-            std::chrono::duration<double, std::milli>(m_realCamera.m_frameAge).count();
-        m_frameStats.addNewFrame(ageMs, m_realCamera.m_frameSequence);
+        const double ageMs = std::chrono::duration<double, std::milli>(frameAge).count();
+        stats.addNewFrame(ageMs, frameSequence);
     }
 }
 
-void App::record_swap_stats() {
-    if (m_unshownArrival == CaptureClock::time_point{}) return;
-    m_frameStats.addLatency(millisBetween(m_unshownArrival, CaptureClock::now()));
-    m_unshownArrival = {};
+void recordSwapStats(FrameStats& stats, CaptureClock::time_point& unshownArrival) {
+    if (unshownArrival == CaptureClock::time_point{}) return;
+    stats.addLatency(millisBetween(unshownArrival, CaptureClock::now()));
+    unshownArrival = {};
 }

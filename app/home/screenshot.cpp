@@ -1,5 +1,5 @@
 // Screenshots: the window's pixels read back, encoded as PNG and written beside any earlier ones
-// without replacing them; F12 asks for one, the next drawn frame is taken.
+// without replacing them.
 #include "app/home/screenshot.h"
 
 #include <GL/gl.h>
@@ -16,9 +16,7 @@
 #include <sstream>
 #include <vector>
 
-#include "app/app.h"
 #include "app/home/screenshot_path.h"
-#include "app/input_rules.h"
 #include "app/options/small_file.h"
 #include "app/options/xdg_paths.h"
 
@@ -79,24 +77,19 @@ cv::Mat readWindowPixels(int width, int height) {
     return bgr;
 }
 
-void App::special_key(int key, int, int) {
-    if (input_rules::isScreenshotKey(key)) m_screenshotPending = true;
-}
-
-void App::take_screenshot() {
-    m_screenshotPending = false;
-    const cv::Mat pixels = readWindowPixels(m_camera.viewportWidth(), m_camera.viewportHeight());
+void takeScreenshot(int width, int height, const std::string& stem, std::ostream& out,
+                    std::ostream& err) {
+    const cv::Mat pixels = readWindowPixels(width, height);
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     const std::string folder = screenshotFolder();
-    const SavedScreenshot saved =
-        folder.empty()
-            ? SavedScreenshot{"", "no pictures folder: HOME is not set"}
-            : saveScreenshot(pixels, folder, screenshotStem(m_model, m_options.modelFile), local);
+    const SavedScreenshot saved = folder.empty()
+                                      ? SavedScreenshot{"", "no pictures folder: HOME is not set"}
+                                      : saveScreenshot(pixels, folder, stem, local);
     if (saved.path.empty()) {
-        *m_err << "Cannot save the screenshot: " << saved.error << std::endl;
+        err << "Cannot save the screenshot: " << saved.error << std::endl;
     } else {
-        *m_out << "Saved " << saved.path << std::endl;
+        out << "Saved " << saved.path << std::endl;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ctime>
+#include <iosfwd>
 #include <opencv2/core.hpp>
 #include <string>
 
@@ -21,3 +22,8 @@ std::string screenshotFolder();
 
 // The current read buffer's width x height pixels, row 0 at the top, as BGR.
 cv::Mat readWindowPixels(int width, int height);
+
+// The window's width x height pixels saved into screenshotFolder() as
+// STEM-...png; "Saved FILE" to out, or why not to err.
+void takeScreenshot(int width, int height, const std::string& stem, std::ostream& out,
+                    std::ostream& err);

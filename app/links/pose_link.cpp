@@ -1,55 +1,51 @@
-// Head pose over UDP in the App: the received pose turned into the lens boxes
-// the webcam would have seen, and the tracked boxes turned into the pose sent.
+// Head pose over UDP: the received pose turned into the lens boxes the webcam would have seen,
+// and the tracked boxes turned into the pose sent.
+#include "app/links/pose_link.h"
+
 #include <ostream>
 
-#include "app/app.h"
 #include "realcamera/search/glasses_box.h"
 
-void App::open_pose_link() {
-    const HeadOptions& head = m_options.head;
-    m_poseEyes.reset(m_options.window.ipdMm);
+void openPoseLink(const HeadOptions& head, PoseSender& sender, PoseReceiver& receiver,
+                  std::ostream& err) {
     if (head.sendPose) {
-        const std::string why = m_poseSender.open(head.sendTo);
-        if (!why.empty()) *m_err << "Cannot send the head pose: " << why << "\n";
+        const std::string why = sender.open(head.sendTo);
+        if (!why.empty()) err << "Cannot send the head pose: " << why << "\n";
     }
     if (head.receivePose) {
-        const std::string why = m_poseReceiver.open(head.receiveAt);
-        if (!why.empty()) *m_err << "Cannot receive the head pose: " << why << "\n";
+        const std::string why = receiver.open(head.receiveAt);
+        if (!why.empty()) err << "Cannot receive the head pose: " << why << "\n";
     }
 }
 
-bool App::take_received_pose() {
-    HeadPose pose;
-    std::uint64_t dropped = 0;
-    const bool got = m_poseReceiver.drain(pose, dropped);
-    if (m_options.stats) m_frameStats.addPoseDropped(dropped);
-    const CaptureClock::time_point now = m_realCamera.m_clock();
+bool notePoseOutage(bool got, CaptureClock::time_point now, FrameOutage& outage, bool& said,
+                    std::ostream& err) {
     if (!got) {
         // A sender not started yet is no outage: only one that stopped is.
-        if (m_poseOutage.nothingNew(now) == FrameOutage::Change::Paused &&
-            m_poseOutage.hadFrame()) {
-            *m_err << kOutagePausedLine;
-            m_poseOutageSaid = true;
+        if (outage.nothingNew(now) == FrameOutage::Change::Paused && outage.hadFrame()) {
+            err << kOutagePausedLine;
+            said = true;
         }
         return false;
     }
-    if (m_poseOutage.frameArrived(now) == FrameOutage::Change::Resumed && m_poseOutageSaid) {
-        *m_err << kOutageResumedLine;
-        m_poseOutageSaid = false;
+    if (outage.frameArrived(now) == FrameOutage::Change::Resumed && said) {
+        err << kOutageResumedLine;
+        said = false;
     }
-    // The receiving viewer's own rest: a pose of zeros puts the head there.
-    const EyePair eyes = eyesOf(pose, HeadRest{}, m_trackedEyes.ipd());
-    const LensBoxes boxes = lensBoxesOf(webcam_model(desk_pixels()), eyes);
-    m_red = boxes.red;
-    m_cyan = boxes.cyan;
-    m_glasses = lens::glassesBoxOf(m_cyan, m_red, m_options.head.mirror);
-    m_realCamera.m_redFound = m_realCamera.m_cyanFound = true;
     return true;
 }
 
-void App::send_pose() {
-    if (!m_poseSender.isOpen()) return;
-    m_poseEyes.update(webcam_model(desk_pixels()), centreOf(m_red), m_realCamera.m_redFound,
-                      centreOf(m_cyan), m_realCamera.m_cyanFound);
-    m_poseSender.send(poseOf(m_poseEyes.eyes(), m_poseRest));
+ReceivedBoxes boxesOfReceivedPose(const HeadPose& pose, float ipdMm, const WebcamModel& webcam,
+                                  bool mirrored) {
+    // The receiving viewer's own rest: a pose of zeros puts the head there.
+    const EyePair eyes = eyesOf(pose, HeadRest{}, ipdMm);
+    const LensBoxes boxes = lensBoxesOf(webcam, eyes);
+    return {lens::glassesBoxOf(boxes.cyan, boxes.red, mirrored), boxes.cyan, boxes.red};
+}
+
+void sendTrackedPose(PoseSender& sender, TrackedEyes& eyes, const WebcamModel& webcam,
+                     const TrackBox& red, bool redFound, const TrackBox& cyan, bool cyanFound,
+                     const HeadRest& rest) {
+    eyes.update(webcam, centreOf(red), redFound, centreOf(cyan), cyanFound);
+    sender.send(poseOf(eyes.eyes(), rest));
 }
