@@ -38,5 +38,5 @@ CommandLine parseCommandLine(const std::vector<std::string>& args,
 
 // A settings file's text read over base, with CLI11's own config-file reader:
 // `key = value` lines whose keys are the long option names. Errors come back
-// as from the command line; parseSettingsFile (app/settings_file.h) names the line.
+// as from the command line; parseSettingsFile (app/options/settings_file.h) names the line.
 CommandLine parseSettingsText(const std::string& text, const ViewerOptions& base);
