@@ -26,6 +26,8 @@ constexpr MenuOption kSmoothOption{"smooth", "ANAGLYPH_SMOOTH"};
 constexpr MenuOption kTrackerOption{"tracker", "ANAGLYPH_TRACKER"};
 constexpr MenuOption kViewOption{"view", "ANAGLYPH_VIEW"};
 constexpr MenuOption kStillOption{"still", "ANAGLYPH_STILL"};
+constexpr MenuOption kStereoOption{"stereo", "ANAGLYPH_STEREO"};
+constexpr MenuOption kSwapEyesOption{"swap-eyes", "ANAGLYPH_SWAP_EYES"};
 
 // Continuous learning relearns every ten polls, and a lens under noise may
 // move its model by a step each time: a changed model is written at most
@@ -53,6 +55,8 @@ GivenMenuOptions givenMenuOptions(const std::vector<std::string>& explicitOption
     options.tracker = given(kTrackerOption);
     options.view = given(kViewOption);
     options.still = given(kStillOption);
+    options.stereo = given(kStereoOption);
+    options.swapEyes = given(kSwapEyesOption);
     return options;
 }
 

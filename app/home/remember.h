@@ -20,6 +20,8 @@ struct GivenMenuOptions {
     bool tracker = false;
     bool view = false;
     bool still = false;
+    bool stereo = false;
+    bool swapEyes = false;
 };
 // explicitOptions: the long names given on the command line or in the
 // settings file; the environment is read here.

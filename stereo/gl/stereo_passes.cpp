@@ -5,6 +5,13 @@
 
 namespace stereo {
 
+namespace {
+
+// One eye's picture copied as it is.
+const StereoMix kAsDrawn{{{{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}}}, {}};
+
+}  // namespace
+
 std::string StereoPasses::draw(const StereoFrame& frame, const DrawEye& drawEye) {
     switch (frame.output) {
         case StereoOutput::Anaglyph:
@@ -23,7 +30,15 @@ std::string StereoPasses::draw(const StereoFrame& frame, const DrawEye& drawEye)
         case StereoOutput::Right:
             break;
     }
-    drawEye(eyeShownAt(placesDrawn(frame.output).front(), frame.swapEyes));
+    // One eye goes through its framebuffer too, so that it is the very picture
+    // the mixes and rows are made of (Mesa draws a few pixels of a framebuffer
+    // object a level apart from the window); without one, straight in.
+    if (m_failure.empty()) m_failure = prepareBuffers(frame.width, frame.height);
+    if (m_failure.empty()) {
+        drawIntoBuffers(frame, drawEye);
+    } else {
+        drawEye(eyeShownAt(placesDrawn(frame.output).front(), frame.swapEyes));
+    }
     return "";
 }
 
@@ -47,6 +62,9 @@ void StereoPasses::drawIntoBuffers(const StereoFrame& frame, const DrawEye& draw
     if (frame.output == StereoOutput::Rows) {
         m_combiner.interleaveRows(left, right, leftPlaceRowParity(frame.height), frame.width,
                                   frame.height);
+    } else if (frame.output != StereoOutput::Anaglyph) {
+        const GLuint alone = m_eyes.texture(placesDrawn(frame.output).front());
+        m_combiner.combine(alone, alone, kAsDrawn, frame.width, frame.height);
     } else {
         m_combiner.combine(left, right, frame.mix, frame.width, frame.height);
     }

@@ -1,10 +1,10 @@
 #pragma once
 // A frame's two eyes put where the stereo output wants them: mixed through
-// colour matrices or interleaved by rows (each eye first into its own
-// framebuffer), side by side or top and bottom (each into its half of the
-// window), alone, or into the left and right back buffers of a quad-buffered
-// window. The caller draws an eye's picture; this decides where it lands.
-// The colour-mask anaglyph is not here: it draws straight into the window.
+// colour matrices, interleaved by rows or one alone (each eye first into its
+// own framebuffer), side by side or top and bottom (each into its half of the
+// window), or into the left and right back buffers of a quad-buffered window. The caller draws an
+// eye's picture; this decides where it lands. The colour-mask anaglyph is not here: it draws
+// straight into the window.
 #include <functional>
 #include <string>
 

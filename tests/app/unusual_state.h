@@ -28,5 +28,7 @@ inline RememberedState unusualState() {
     s.windowHeight = 400;
     s.lensColours.cyan = colours::LensColour{-3, 12, 140, 60, 200};
     s.lensColours.red = colours::LensColour{2, 8, 150, 40, 150};
+    s.stereoOutput = 5;  // rows
+    s.swapEyes = true;
     return s;
 }

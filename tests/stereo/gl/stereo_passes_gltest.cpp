@@ -210,7 +210,7 @@ TEST_F(StereoPassesTest, EachOutputPutsTheEyesWherePaintedHere) {
     }
 }
 
-TEST_F(StereoPassesTest, AShaderThatFailsIsSaidOnceAndTheSplitOutputsStillDraw) {
+TEST_F(StereoPassesTest, AShaderThatFailsIsSaidOnceAndTheOthersStillDraw) {
     StereoPasses passes;
     passes.setFragmentSource("#version 120\nvoid main() { broken }\n");
     const StereoFrame anaglyph{StereoOutput::Anaglyph, false, kLeftOnly, kW, kH};
@@ -224,6 +224,10 @@ TEST_F(StereoPassesTest, AShaderThatFailsIsSaidOnceAndTheSplitOutputsStillDraw) 
     EXPECT_EQ(passes.framebufferFailure(), error);
     ASSERT_EQ(draw(passes, {StereoOutput::SideBySide, false, kLeftOnly, kW, kH}), "");
     EXPECT_EQ(drawn.size(), 2u);
+    // One eye alone goes straight into the window then, unsaid.
+    ASSERT_EQ(draw(passes, {StereoOutput::Left, false, kLeftOnly, kW, kH}), "");
+    EXPECT_EQ(drawn, std::vector<StereoEye>{StereoEye::Left});
+    EXPECT_EQ(cv::norm(readFramebuffer(), alone(kLeftPicture), cv::NORM_INF), 0);
 }
 
 TEST_F(StereoPassesTest, QuadBufferingOnAWindowWithoutItIsRefusedUndrawn) {
