@@ -30,8 +30,13 @@ void App::draw_frame(Millis now) {
     ease_head_boxes(dt, now);
     m_angle = advance_angle(m_angle, dt, m_animate);
     const ViewControls view{m_pos, m_rot, m_targetPos, m_targetRot, m_posRate, m_rotRate};
-    drawPosedPasses(view, m_angle, dt, m_camera,
-                    [this](Vec3 up, Vec3 side) { draw_passes(up, side); });
+    // The framebuffers' quad covers the window: its clear would be wasted time.
+    const bool passesFill = framePath(m_eyeFilter, m_stereoOutput) == FramePath::StereoPasses &&
+                            stereo::fillsTheWindow(m_stereoOutput) &&
+                            m_stereoPasses.framebufferFailure().empty();
+    drawPosedPasses(
+        view, m_angle, dt, m_camera, [this](Vec3 up, Vec3 side) { draw_passes(up, side); },
+        !passesFill);
     if (m_cameraPanel) draw_camera_panel();
 }
 
@@ -67,6 +72,7 @@ bool App::draw_stereo_passes(const std::function<void(stereo::StereoEye)>& pass)
                                     m_camera.viewportWidth(), m_camera.viewportHeight()};
     const std::string error = m_stereoPasses.draw(frame, pass);
     if (error.empty()) return true;
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);  // the frame did not clear it
     if (!m_stereoFailureSaid) {
         *m_err << "Stereo output " << stereo::stereoOutputName(m_stereoOutput) << ": " << error
                << "; drawing the anaglyph with colour masks instead" << std::endl;

@@ -50,6 +50,10 @@ EyeViewport eyeViewport(StereoOutput output, StereoEye place, int width, int hei
     return {0, 0, width, height};
 }
 
+bool fillsTheWindow(StereoOutput output) {
+    return output != StereoOutput::SideBySide && output != StereoOutput::TopBottom;
+}
+
 std::vector<StereoEye> placesDrawn(StereoOutput output) {
     if (output == StereoOutput::Left) return {StereoEye::Left};
     if (output == StereoOutput::Right) return {StereoEye::Right};

@@ -46,6 +46,10 @@ constexpr StereoEye eyeShownAt(StereoEye place, bool swapEyes) {
     return swapEyes ? otherEye(place) : place;
 }
 
+// Whether the output's passes write every pixel of the window themselves
+// (through the combining quad, or clearing each back buffer): all but the halves.
+bool fillsTheWindow(StereoOutput output);
+
 // The places an output draws, in drawing order: one for left and right alone.
 std::vector<StereoEye> placesDrawn(StereoOutput output);
 

@@ -37,6 +37,7 @@ std::string StereoPasses::draw(const StereoFrame& frame, const DrawEye& drawEye)
     if (m_failure.empty()) {
         drawIntoBuffers(frame, drawEye);
     } else {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);  // the frame left it to the quad
         drawEye(eyeShownAt(placesDrawn(frame.output).front(), frame.swapEyes));
     }
     return "";

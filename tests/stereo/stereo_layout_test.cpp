@@ -84,6 +84,17 @@ TEST(StereoLayout, OneEyeAloneDrawsOnePlace) {
     }
 }
 
+TEST(StereoLayout, OnlyTheHalvesLeaveTheWindowsClearToTheFrame) {
+    // The halves clear only depth, each in its own half; the others write every
+    // pixel through the combining quad or clear each back buffer.
+    EXPECT_FALSE(fillsTheWindow(StereoOutput::SideBySide));
+    EXPECT_FALSE(fillsTheWindow(StereoOutput::TopBottom));
+    for (StereoOutput output : {StereoOutput::Anaglyph, StereoOutput::Left, StereoOutput::Right,
+                                StereoOutput::Rows, StereoOutput::Quad}) {
+        EXPECT_TRUE(fillsTheWindow(output)) << stereoOutputName(output);
+    }
+}
+
 TEST(StereoLayout, NamesReadBackAndUnknownOnesAreRefused) {
     const char* const values[] = {"anaglyph",   "left", "right", "side-by-side",
                                   "top-bottom", "rows", "quad"};
