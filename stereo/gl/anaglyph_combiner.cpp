@@ -16,27 +16,45 @@ void main() {
 }
 )";
 
+// One source, three programs: a define after the version line picks the
+// rows, or the mix with or without its red gamma, so that no pixel runs a
+// branch it does not need.
 const char* const kFragmentSource = R"(#version 120
 uniform sampler2D leftEye;
 uniform sampler2D rightEye;
+#ifdef ROWS
+uniform float leftParity;
+void main() {
+    vec2 at = gl_TexCoord[0].st;
+    bool leftRow = mod(floor(gl_FragCoord.y), 2.0) == leftParity;
+    gl_FragColor = vec4(leftRow ? texture2D(leftEye, at).rgb : texture2D(rightEye, at).rgb, 1.0);
+}
+#else
 uniform mat3 leftMatrix;
 uniform mat3 rightMatrix;
 uniform float redGamma;
-uniform int interleave;
-uniform float leftParity;
 void main() {
-    vec3 left = texture2D(leftEye, gl_TexCoord[0].st).rgb;
-    vec3 right = texture2D(rightEye, gl_TexCoord[0].st).rgb;
-    vec3 colour;
-    if (interleave != 0) {
-        colour = mod(floor(gl_FragCoord.y), 2.0) == leftParity ? left : right;
-    } else {
-        colour = clamp(leftMatrix * left + rightMatrix * right, 0.0, 1.0);
-        if (redGamma != 1.0) colour.r = pow(colour.r, 1.0 / redGamma);
-    }
+    vec2 at = gl_TexCoord[0].st;
+    vec3 left = texture2D(leftEye, at).rgb;
+    vec3 right = texture2D(rightEye, at).rgb;
+    vec3 colour = clamp(leftMatrix * left + rightMatrix * right, 0.0, 1.0);
+#ifdef RED_GAMMA
+    colour.r = pow(colour.r, 1.0 / redGamma);
+#endif
     gl_FragColor = vec4(colour, 1.0);
 }
+#endif
 )";
+
+// Each program's define, in AnaglyphCombiner's order of programs.
+const char* const kDefines[] = {"", "#define RED_GAMMA\n", "#define ROWS\n"};
+
+// The source with a define after its first line, where GLSL wants #version alone.
+std::string withDefine(const std::string& source, const char* define) {
+    const std::size_t lineEnd = source.find('\n');
+    if (lineEnd == std::string::npos) return source;
+    return source.substr(0, lineEnd + 1) + define + source.substr(lineEnd + 1);
+}
 
 // The first line of a shader's or program's log: enough to say what failed.
 std::string firstLine(const std::string& log) {
@@ -70,6 +88,17 @@ std::string AnaglyphCombiner::build(const std::string& fragment) {
     if (ready()) return "";
     const std::string missing = missingFramebufferOrShaders();
     if (!missing.empty()) return missing;
+    for (int program = 0; program < kPrograms; ++program) {
+        const std::string error = link(withDefine(fragment, kDefines[program]), m_program[program]);
+        if (!error.empty()) {
+            release();
+            return error;
+        }
+    }
+    return "";
+}
+
+std::string AnaglyphCombiner::link(const std::string& fragment, GLuint& program) {
     GLuint vertexShader = 0;
     GLuint fragmentShader = 0;
     std::string error = compile(GL_VERTEX_SHADER, kVertexSource, vertexShader);
@@ -78,7 +107,7 @@ std::string AnaglyphCombiner::build(const std::string& fragment) {
         if (vertexShader != 0) glDeleteShader(vertexShader);
         return error;
     }
-    const GLuint program = glCreateProgram();
+    program = glCreateProgram();
     glAttachShader(program, vertexShader);
     glAttachShader(program, fragmentShader);
     glLinkProgram(program);
@@ -90,39 +119,40 @@ std::string AnaglyphCombiner::build(const std::string& fragment) {
         char log[512] = {0};
         glGetProgramInfoLog(program, sizeof log - 1, nullptr, log);
         glDeleteProgram(program);
+        program = 0;
         return "the combining shaders do not link: " + firstLine(log);
     }
-    m_program = program;
-    glUseProgram(m_program);
-    glUniform1i(glGetUniformLocation(m_program, "leftEye"), 0);
-    glUniform1i(glGetUniformLocation(m_program, "rightEye"), 1);
+    glUseProgram(program);
+    glUniform1i(glGetUniformLocation(program, "leftEye"), 0);
+    glUniform1i(glGetUniformLocation(program, "rightEye"), 1);
     glUseProgram(0);
     return "";
 }
 
 void AnaglyphCombiner::release() {
-    if (m_program != 0) glDeleteProgram(m_program);
-    m_program = 0;
+    for (GLuint& program : m_program) {
+        if (program != 0) glDeleteProgram(program);
+        program = 0;
+    }
 }
 
 void AnaglyphCombiner::combine(GLuint leftTexture, GLuint rightTexture, const StereoMix& mix,
                                int width, int height) const {
-    glUseProgram(m_program);
+    const GLuint program = m_program[mix.redGamma != 1.0f ? kRedGammaProgram : kMixProgram];
+    glUseProgram(program);
     // The matrices come row by row; GL_TRUE turns them into GLSL's columns.
-    glUniformMatrix3fv(glGetUniformLocation(m_program, "leftMatrix"), 1, GL_TRUE,
-                       mix.left[0].data());
-    glUniformMatrix3fv(glGetUniformLocation(m_program, "rightMatrix"), 1, GL_TRUE,
+    glUniformMatrix3fv(glGetUniformLocation(program, "leftMatrix"), 1, GL_TRUE, mix.left[0].data());
+    glUniformMatrix3fv(glGetUniformLocation(program, "rightMatrix"), 1, GL_TRUE,
                        mix.right[0].data());
-    glUniform1f(glGetUniformLocation(m_program, "redGamma"), mix.redGamma);
-    glUniform1i(glGetUniformLocation(m_program, "interleave"), 0);
+    glUniform1f(glGetUniformLocation(program, "redGamma"), mix.redGamma);
     draw(leftTexture, rightTexture, width, height);
 }
 
 void AnaglyphCombiner::interleaveRows(GLuint leftTexture, GLuint rightTexture, int leftParity,
                                       int width, int height) const {
-    glUseProgram(m_program);
-    glUniform1i(glGetUniformLocation(m_program, "interleave"), 1);
-    glUniform1f(glGetUniformLocation(m_program, "leftParity"), static_cast<float>(leftParity));
+    glUseProgram(m_program[kRowsProgram]);
+    glUniform1f(glGetUniformLocation(m_program[kRowsProgram], "leftParity"),
+                static_cast<float>(leftParity));
     draw(leftTexture, rightTexture, width, height);
 }
 

@@ -20,9 +20,10 @@ class AnaglyphCombiner {
 
     // The shader's own source; tests hand in a broken one to see the fallback.
     static const char* fragmentSource();
-    // Compiles and links (once); empty on success, else the first line of the log.
+    // Compiles and links its programs (once); empty on success, else the first
+    // line of the log, and none is kept.
     std::string build(const std::string& fragment = fragmentSource());
-    bool ready() const { return m_program != 0; }
+    bool ready() const { return m_program[kRowsProgram] != 0; }
     void release();
 
     // Fills width x height of the current framebuffer with the mix (and its red gamma).
@@ -34,8 +35,10 @@ class AnaglyphCombiner {
                         int height) const;
 
   private:
+    enum { kMixProgram, kRedGammaProgram, kRowsProgram, kPrograms };
+    static std::string link(const std::string& fragment, GLuint& program);
     void draw(GLuint leftTexture, GLuint rightTexture, int width, int height) const;
-    GLuint m_program = 0;
+    GLuint m_program[kPrograms] = {0, 0, 0};
 };
 
 }  // namespace stereo
