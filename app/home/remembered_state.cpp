@@ -208,6 +208,8 @@ std::string stateText(const RememberedState& state) {
 }
 
 StateRead parseStateText(const std::string& text) {
+    // getline and the readers would take a NUL for an end or part of a value.
+    if (text.find('\0') != std::string::npos) return damaged("a NUL byte");
     RememberedState state;
     std::vector<std::string> seen;
     bool versioned = false;

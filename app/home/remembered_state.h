@@ -47,7 +47,7 @@ constexpr int kStateVersion = 1;
 std::string stateText(const RememberedState& state);
 
 // The state a text holds, or why it is damaged: a line that is not
-// `key = value`, an unknown or repeated key, a missing one (a truncated file),
+// `key = value`, a NUL byte, an unknown or repeated key, a missing one (a truncated file),
 // another version, or a value out of its range (NaN included; a lens colour
 // beyond the bounds learning keeps to).
 struct StateRead {

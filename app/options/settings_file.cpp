@@ -12,8 +12,7 @@
 
 namespace {
 
-// A settings file is a few dozen lines; anything past this is not one (and
-// the search for an error's line reads the file once per line).
+// A settings file is a few dozen lines; anything past this is not one.
 constexpr std::size_t kLargestSettingsFile = 64 * 1024;
 
 constexpr const char* kSettingsHeader =
@@ -24,8 +23,8 @@ CommandLine fileError(const std::string& why) {
     CommandLine result;
     result.exitNow = true;
     result.exitCode = kUsageErrorExit;
-    result.error = why;
-    result.err = why + "\n";
+    result.error = escapedControlBytes(why);
+    result.err = result.error + "\n";
     return result;
 }
 
@@ -64,12 +63,18 @@ CommandLine parseSettingsFile(const std::string& path, const std::string& text,
     CommandLine whole = parseSettingsText(text, base);
     if (!whole.exitNow) return whole;
     // CLI11 reads a file without line numbers: the line is the first whose
-    // prefix of the file fails, and its reason is the one given.
+    // prefix of the file fails, and its reason is the one given. Only a line
+    // with something on it can make a prefix fail, and there are few such
+    // lines before the first bad one (a key is there once): a file of
+    // comments is read a few times, not once per line.
     int line = 0;
     for (std::size_t end = 0; end < text.size();) {
-        const std::size_t newline = text.find('\n', end);
+        const std::size_t start = end;
+        const std::size_t newline = text.find('\n', start);
         end = newline == std::string::npos ? text.size() : newline + 1;
         ++line;
+        const std::size_t first = text.find_first_not_of(" \t\r\n", start);
+        if (first >= end || text[first] == '#' || text[first] == ';') continue;
         const CommandLine prefix = parseSettingsText(text.substr(0, end), base);
         if (prefix.exitNow)
             return fileError(path + ":" + std::to_string(line) + ": " + prefix.error);
@@ -90,9 +95,9 @@ CommandLine parseStartOptions(const std::vector<std::string>& args) {
     struct stat info {};
     if (!choice.path.empty() && (choice.required || ::stat(choice.path.c_str(), &info) == 0)) {
         std::string text;
-        if (!readSmallFile(choice.path, kLargestSettingsFile, text)) {
-            return fileError(std::string("anaglyph: cannot read settings file ") + choice.path +
-                             ": " + std::strerror(errno));
+        std::string why;
+        if (!readSmallFile(choice.path, kLargestSettingsFile, text, why)) {
+            return fileError("anaglyph: cannot read settings file " + choice.path + ": " + why);
         }
         CommandLine file = parseSettingsFile(choice.path, text, ViewerOptions{});
         if (file.exitNow) return file;

@@ -191,7 +191,7 @@ TEST(SettingsFile, AFileThatIsNoSettingsFileCannotBeRead) {
         std::string path;
         const char* reason;
     };
-    for (const Case& c : {Case{big, "File too large"}, Case{folder, "Is a directory"}}) {
+    for (const Case& c : {Case{big, "larger than 64 KiB"}, Case{folder, "Is a directory"}}) {
         const CommandLine result = start({"--config", c.path});
         EXPECT_EQ(result.exitCode, kUsageErrorExit) << c.path;
         EXPECT_EQ(result.err,
@@ -214,9 +214,9 @@ TEST(SettingsFile, ABadLineEndsWithItsFileAndLine) {
         {"draw = 1\n", 1, "draw"},
         {"poll-ms = fast\n", 1, "poll-ms"},
         {"smooth = maybe\n", 1, "smooth"},
-        {"view = Window\n", 1, "--view"},
-        {"screen-mm = 527\n", 1, "--screen-mm"},
-        {"poll-ms = 5\nsmooth\npoll-ms = 6\n", 3, "poll-ms is set twice"},
+        {"view = Window\n", 1, "view: Window"},
+        {"screen-mm = 527\n", 1, "screen-mm: 527"},
+        {"poll-ms = 5\nsmooth\npoll-ms = 6\n", 3, "poll-ms given twice"},
         {"poll-ms = 5\npoll-ms = 6\n", 2, "poll-ms"},  // CLI11 joins the two lines
         {"poll-ms = 5\n[window]\nipd = 60\n", 2, "unknown section [window]"},
         {"window.ipd = 60\n", 1, "unknown key window.ipd"},
@@ -224,7 +224,7 @@ TEST(SettingsFile, ABadLineEndsWithItsFileAndLine) {
         {"write-config\n", 1, "write-config"},
         {"MODEL = part.stl\n", 1, "MODEL"},
         {"help\n", 1, "help"},
-        {"poll-ms = 5\nipd = -63", 2, "--ipd"},  // no newline at the end
+        {"poll-ms = 5\nipd = -63", 2, "ipd: -63"},  // no newline at the end
     };
     const std::string path = folder + "/bad.conf";
     for (const Case& c : cases) {
