@@ -4,9 +4,10 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
-#include <cstring>
+#include <algorithm>
+#include <sstream>
 
+#include "app/options/option_variables.h"
 #include "app/options/small_file.h"
 #include "app/options/xdg_paths.h"
 
@@ -17,7 +18,22 @@ constexpr std::size_t kLargestSettingsFile = 64 * 1024;
 
 constexpr const char* kSettingsHeader =
     "# anaglyph settings, as written by anaglyph --write-config. The keys are the long\n"
-    "# options; the environment and the command line override them.\n";
+    "# options; the environment and the command line override them. Only the options\n"
+    "# given are set; the others are comments with their defaults, so that --remember\n"
+    "# still restores the menu settings that no option set.\n";
+
+// Settings text with each key that was not given turned into a comment: a key
+// in a file counts as given, and would win over a remembered menu setting.
+std::string onlyGiven(const std::string& text, const std::vector<std::string>& given) {
+    std::string kept;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const std::string key = line.substr(0, line.find(' '));
+        const bool set = std::find(given.begin(), given.end(), key) != given.end();
+        kept += (set ? "" : "# ") + line + "\n";
+    }
+    return kept;
+}
 
 CommandLine fileError(const std::string& why) {
     CommandLine result;
@@ -33,8 +49,9 @@ CommandLine fileError(const std::string& why) {
 CommandLine writtenSettings(CommandLine result) {
     ViewerOptions writing;
     writing.writeConfig = true;
-    const CommandLine back = parseSettingsText(result.settingsText, writing);
-    if (back.exitNow || back.settingsText != result.settingsText) {
+    const std::string written = onlyGiven(result.settingsText, result.given);
+    const CommandLine back = parseSettingsText(written, writing);
+    if (back.exitNow || onlyGiven(back.settingsText, back.given) != written) {
         // CLI11's files cannot hold every text: a '#' starts a comment.
         return fileError(
             "anaglyph: --write-config: a value here cannot be written in a settings "
@@ -43,7 +60,7 @@ CommandLine writtenSettings(CommandLine result) {
     }
     result.exitNow = true;
     result.exitCode = 0;
-    result.out = std::string(kSettingsHeader) + result.settingsText;
+    result.out = std::string(kSettingsHeader) + written;
     return result;
 }
 
@@ -107,7 +124,14 @@ CommandLine parseStartOptions(const std::vector<std::string>& args) {
 
     CommandLine result = parseCommandLine(args, viewerOptionsFromEnvironment(fromFile));
     if (result.exitNow) return result;
-    result.given.insert(result.given.end(), givenInFile.begin(), givenInFile.end());
+    // Given anywhere: on the command line, in the file or by a variable.
+    for (const std::vector<std::string>& more : {givenInFile, optionsSetByVariables()}) {
+        for (const std::string& name : more) {
+            if (std::find(result.given.begin(), result.given.end(), name) == result.given.end()) {
+                result.given.push_back(name);
+            }
+        }
+    }
     if (result.options.writeConfig) return writtenSettings(result);
     return result;
 }

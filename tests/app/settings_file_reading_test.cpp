@@ -1,0 +1,132 @@
+// Reading the settings file at start: a FIFO or device is refused at once, a
+// bad line is found without reading the file once per line, and the messages
+// say what is wrong in the file's own words, one line each.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "app/settings_file.h"
+#include "app/xdg_paths.h"
+#include "tests/support/clean_environment.h"
+#include "tests/support/late_fifo_writer.h"
+#include "tests/support/model_files.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+CommandLine start(const Args& args) {
+    Args argv{"anaglyph"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return parseStartOptions(argv);
+}
+
+TEST(SettingsFileReading, AFifoOrADeviceIsRefusedAtOnce) {
+    const std::string folder = scratchFolder("settings_fifo");
+    const std::string fifo = folder + "/anaglyph/anaglyph.conf";
+    makeFolders(folder + "/anaglyph", 0700);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        const char* name;
+        Args args;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"the default file is a FIFO", {}, fifo},
+        {"--config names a FIFO", {"--config", fifo}, fifo},
+        {"--config names a device", {"--config", "/dev/zero"}, "/dev/zero"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CleanEnvironment clean({{"XDG_CONFIG_HOME", folder}});
+        LateFifoWriter writer(fifo);
+        const CommandLine result = start(c.args);
+        EXPECT_TRUE(result.exitNow);
+        EXPECT_EQ(result.exitCode, kUsageErrorExit);
+        EXPECT_EQ(result.err,
+                  "anaglyph: cannot read settings file " + c.path + ": not a regular file\n");
+    }
+}
+
+// The old search read every prefix of the file: a minute for a 60 KiB file
+// of comments whose last line is bad. The bound only guards against that.
+TEST(SettingsFileReading, ABadLastLineAfterManyCommentsIsFoundQuickly) {
+    const std::string folder = scratchFolder("settings_long");
+    CleanEnvironment clean({{"XDG_CONFIG_HOME", folder}});
+    std::string text;
+    int lines = 0;
+    constexpr std::size_t kCommentBytes = 60 * 1024;
+    while (text.size() < kCommentBytes) {
+        text += lines % 50 == 0 ? "\n" : "# a comment, as people write them\n";
+        ++lines;
+    }
+    text += "poll-ms = 20\nfrobnicate = 1\n";
+    const std::string path = writeTextFile(folder + "/long.conf", text);
+    const auto began = std::chrono::steady_clock::now();
+    const CommandLine result = start({"--config", path});
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    EXPECT_EQ(result.err, path + ":" + std::to_string(lines + 2) + ": unknown key frobnicate\n");
+    EXPECT_LT(seconds, 5.0) << "the file was read once per line";
+}
+
+TEST(SettingsFileReading, MessagesSayWhatIsWrongOnOneLine) {
+    const std::string folder = scratchFolder("settings_messages");
+    CleanEnvironment clean({{"XDG_CONFIG_HOME", folder}});
+    const std::string path = folder + "/bad.conf";
+    struct Case {
+        std::string text;
+        std::string err;  // after "PATH:"
+    };
+    const Case cases[] = {
+        {"poll-ms = abc\n", "1: poll-ms: 'abc' is not a whole number from 0 to 10000"},
+        {"predict-ms = 10001\n", "1: predict-ms: '10001' is not a whole number from 0 to 10000"},
+        {"poll-ms = 2.5\n", "1: poll-ms: '2.5' is not a whole number from 0 to 10000"},
+        // Two lines in a row as well as two lines apart.
+        {"poll-ms = 5\npoll-ms = 6\n", "2: poll-ms given twice"},
+        {"smooth\n# between\nstill\nsmooth\n", "4: smooth given twice"},
+        // A terminal's escape sequence and a carriage return, as bytes that show.
+        {"capture = x\ncolour\x1b[31m = 1\n", "2: unknown key colour\\x1b[31m"},
+        {"ipd = 6\r3\n", "1: ipd: 6\\x0d3 is not a distance in millimetres up to 200"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        writeTextFile(path, c.text);
+        const CommandLine result = start({"--config", path});
+        EXPECT_EQ(result.exitCode, kUsageErrorExit);
+        EXPECT_EQ(result.err, path + ":" + c.err + "\n");
+    }
+}
+
+TEST(SettingsFileReading, TooLargeAFileSaysItsLimit) {
+    const std::string folder = scratchFolder("settings_large");
+    CleanEnvironment clean({{"XDG_CONFIG_HOME", folder}});
+    // One byte over 64 KiB.
+    const std::string path = writeTextFile(folder + "/large.conf", std::string(65536, '#') + "\n");
+    EXPECT_EQ(start({"--config", path}).err,
+              "anaglyph: cannot read settings file " + path + ": larger than 64 KiB\n");
+    const std::string fits = writeTextFile(folder + "/fits.conf", std::string(65535, '#') + "\n");
+    EXPECT_FALSE(start({"--config", fits}).exitNow);
+}
+
+TEST(SettingsFileReading, AnEmptyConfigPathIsAnError) {
+    const std::string folder = scratchFolder("settings_empty_path");
+    makeFolders(folder + "/anaglyph", 0700);
+    writeTextFile(folder + "/anaglyph/anaglyph.conf", "poll-ms = 7\n");
+    CleanEnvironment clean({{"XDG_CONFIG_HOME", folder}});
+    const CommandLine empty = start({"--config", ""});
+    EXPECT_TRUE(empty.exitNow);
+    EXPECT_EQ(empty.exitCode, kUsageErrorExit);
+    EXPECT_EQ(empty.error, "--config: an empty path names no settings file");
+    // An empty variable is unset, as every variable: the default file is read.
+    CleanEnvironment unset({{"XDG_CONFIG_HOME", folder}, {"ANAGLYPH_CONFIG", ""}});
+    const CommandLine result = start({});
+    ASSERT_FALSE(result.exitNow) << result.err;
+    EXPECT_EQ(result.options.pollMs, 7);
+}
+
+}  // namespace
