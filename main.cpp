@@ -128,6 +128,7 @@ int main(int argc, char** argv) {
         std::cerr << command.err;
         return command.exitCode;
     }
+    std::cerr << command.err;  // options that contradict each other, settled
     const ViewerOptions& options = command.options;
     if (!options.modelFile.empty()) {
         MeshResult loaded = loadModelFile(options.modelFile, [&options] {

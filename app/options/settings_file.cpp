@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "app/options/option_conflicts.h"
 #include "app/options/option_variables.h"
 #include "app/options/small_file.h"
 #include "app/options/xdg_paths.h"
@@ -133,5 +134,6 @@ CommandLine parseStartOptions(const std::vector<std::string>& args) {
         }
     }
     if (result.options.writeConfig) return writtenSettings(result);
+    for (const std::string& line : settleConflicts(result.options)) result.err += line + "\n";
     return result;
 }

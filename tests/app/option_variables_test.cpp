@@ -16,16 +16,11 @@
 #include "app/xdg_paths.h"
 #include "tests/support/clean_environment.h"
 #include "tests/support/model_files.h"
+#include "tests/support/start_options.h"
 
 namespace {
 
 using Args = std::vector<std::string>;
-
-CommandLine start(const Args& args) {
-    Args argv{"anaglyph"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return parseStartOptions(argv);
-}
 
 bool contains(const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
@@ -84,7 +79,7 @@ TEST(OptionVariables, ASwitchVariableTakesTheSettingsFilesWords) {
                                 {"ANAGLYPH_STATS", c.text},
                                 {"ANAGLYPH_MIRROR", c.text},
                                 {"ANAGLYPH_CAPTURE_LOOP", c.text}});
-        const CommandLine result = start({});
+        const CommandLine result = startWith({});
         ASSERT_FALSE(result.exitNow) << c.text << ": " << result.err;
         EXPECT_EQ(result.options.smooth, c.on) << c.text;
         EXPECT_EQ(result.options.stats, c.on) << c.text;
@@ -132,13 +127,13 @@ TEST(OptionVariables, AnErrorNamesTheVariableThatGaveTheValue) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.variable) + "=" + c.text);
         CleanEnvironment clean({{"XDG_CONFIG_HOME", folder}, {c.variable, c.text}});
-        const CommandLine result = start(c.args);
+        const CommandLine result = startWith(c.args);
         EXPECT_EQ(result.exitCode, kUsageErrorExit);
         EXPECT_EQ(result.error.rfind(c.error, 0), 0u) << result.error;
     }
     // The option wins over its variable, whose bad word then says nothing.
     CleanEnvironment clean({{"XDG_CONFIG_HOME", folder}, {"ANAGLYPH_SMOOTH", "maybe"}});
-    const CommandLine given = start({"--smooth"});
+    const CommandLine given = startWith({"--smooth"});
     EXPECT_FALSE(given.exitNow) << given.err;
     EXPECT_TRUE(given.options.smooth);
 }
@@ -154,7 +149,7 @@ TEST(OptionVariables, OptionsFromTheFileAndTheVariablesCountAsGiven) {
                             {"ANAGLYPH_TRACKER", "classic"},
                             {"ANAGLYPH_STILL", "0"},
                             {"ANAGLYPH_VIEW", ""}});
-    const CommandLine result = start({"--model-type", "teapot"});
+    const CommandLine result = startWith({"--model-type", "teapot"});
     ASSERT_FALSE(result.exitNow) << result.err;
     for (const char* name : {"draw", "smooth", "filter", "tracker", "still", "model-type"}) {
         EXPECT_TRUE(contains(result.given, name)) << name;

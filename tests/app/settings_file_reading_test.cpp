@@ -14,16 +14,11 @@
 #include "tests/support/clean_environment.h"
 #include "tests/support/late_fifo_writer.h"
 #include "tests/support/model_files.h"
+#include "tests/support/start_options.h"
 
 namespace {
 
 using Args = std::vector<std::string>;
-
-CommandLine start(const Args& args) {
-    Args argv{"anaglyph"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return parseStartOptions(argv);
-}
 
 TEST(SettingsFileReading, AFifoOrADeviceIsRefusedAtOnce) {
     const std::string folder = scratchFolder("settings_fifo");
@@ -44,7 +39,7 @@ TEST(SettingsFileReading, AFifoOrADeviceIsRefusedAtOnce) {
         SCOPED_TRACE(c.name);
         CleanEnvironment clean({{"XDG_CONFIG_HOME", folder}});
         LateFifoWriter writer(fifo);
-        const CommandLine result = start(c.args);
+        const CommandLine result = startWith(c.args);
         EXPECT_TRUE(result.exitNow);
         EXPECT_EQ(result.exitCode, kUsageErrorExit);
         EXPECT_EQ(result.err,
@@ -61,13 +56,14 @@ TEST(SettingsFileReading, ABadLastLineAfterManyCommentsIsFoundQuickly) {
     int lines = 0;
     constexpr std::size_t kCommentBytes = 60 * 1024;
     while (text.size() < kCommentBytes) {
-        text += lines % 50 == 0 ? "\n" : "# a comment, as people write them\n";
+        // Mostly short lines: the old search's cost was in their number.
+        text += lines % 100 == 0 ? "# a comment, as people write them\n" : "#\n";
         ++lines;
     }
     text += "poll-ms = 20\nfrobnicate = 1\n";
     const std::string path = writeTextFile(folder + "/long.conf", text);
     const auto began = std::chrono::steady_clock::now();
-    const CommandLine result = start({"--config", path});
+    const CommandLine result = startWith({"--config", path});
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     EXPECT_EQ(result.err, path + ":" + std::to_string(lines + 2) + ": unknown key frobnicate\n");
@@ -96,7 +92,7 @@ TEST(SettingsFileReading, MessagesSayWhatIsWrongOnOneLine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         writeTextFile(path, c.text);
-        const CommandLine result = start({"--config", path});
+        const CommandLine result = startWith({"--config", path});
         EXPECT_EQ(result.exitCode, kUsageErrorExit);
         EXPECT_EQ(result.err, path + ":" + c.err + "\n");
     }
@@ -107,10 +103,10 @@ TEST(SettingsFileReading, TooLargeAFileSaysItsLimit) {
     CleanEnvironment clean({{"XDG_CONFIG_HOME", folder}});
     // One byte over 64 KiB.
     const std::string path = writeTextFile(folder + "/large.conf", std::string(65536, '#') + "\n");
-    EXPECT_EQ(start({"--config", path}).err,
+    EXPECT_EQ(startWith({"--config", path}).err,
               "anaglyph: cannot read settings file " + path + ": larger than 64 KiB\n");
     const std::string fits = writeTextFile(folder + "/fits.conf", std::string(65535, '#') + "\n");
-    EXPECT_FALSE(start({"--config", fits}).exitNow);
+    EXPECT_FALSE(startWith({"--config", fits}).exitNow);
 }
 
 TEST(SettingsFileReading, AnEmptyConfigPathIsAnError) {
@@ -118,13 +114,13 @@ TEST(SettingsFileReading, AnEmptyConfigPathIsAnError) {
     makeFolders(folder + "/anaglyph", 0700);
     writeTextFile(folder + "/anaglyph/anaglyph.conf", "poll-ms = 7\n");
     CleanEnvironment clean({{"XDG_CONFIG_HOME", folder}});
-    const CommandLine empty = start({"--config", ""});
+    const CommandLine empty = startWith({"--config", ""});
     EXPECT_TRUE(empty.exitNow);
     EXPECT_EQ(empty.exitCode, kUsageErrorExit);
     EXPECT_EQ(empty.error, "--config: an empty path names no settings file");
     // An empty variable is unset, as every variable: the default file is read.
     CleanEnvironment unset({{"XDG_CONFIG_HOME", folder}, {"ANAGLYPH_CONFIG", ""}});
-    const CommandLine result = start({});
+    const CommandLine result = startWith({});
     ASSERT_FALSE(result.exitNow) << result.err;
     EXPECT_EQ(result.options.pollMs, 7);
 }

@@ -11,20 +11,11 @@
 #include "app/xdg_paths.h"
 #include "tests/support/clean_environment.h"
 #include "tests/support/model_files.h"
+#include "tests/support/start_options.h"
 
 namespace {
 
 using Args = std::vector<std::string>;
-
-CommandLine start(const Args& args) {
-    Args argv{"anaglyph"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return parseStartOptions(argv);
-}
-
-bool hasLine(const std::string& text, const std::string& line) {
-    return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
-}
 
 bool contains(const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
@@ -33,7 +24,8 @@ bool contains(const std::vector<std::string>& names, const std::string& name) {
 TEST(WriteConfig, AWrittenFileGivesOnlyWhatWasGiven) {
     const std::string folder = scratchFolder("write_config_given");
     CleanEnvironment clean({{"XDG_CONFIG_HOME", folder}, {"ANAGLYPH_STATS", "1"}});
-    const CommandLine written = start({"--tracker", "glasses", "--poll-ms", "0", "--write-config"});
+    const CommandLine written =
+        startWith({"--tracker", "glasses", "--poll-ms", "0", "--write-config"});
     ASSERT_EQ(written.exitCode, 0) << written.err;
     // Given, on the command line or by a variable: set.
     for (const char* line : {"tracker = \"glasses\"", "poll-ms = 0", "stats = true"}) {
@@ -51,7 +43,7 @@ TEST(WriteConfig, AWrittenFileGivesOnlyWhatWasGiven) {
     makeFolders(folder + "/anaglyph", 0700);
     writeTextFile(folder + "/anaglyph/anaglyph.conf", written.out);
     CleanEnvironment without({{"XDG_CONFIG_HOME", folder}});
-    const CommandLine read = start({});
+    const CommandLine read = startWith({});
     ASSERT_FALSE(read.exitNow) << read.err;
     EXPECT_EQ(read.options.tracker, "glasses");
     EXPECT_EQ(read.options.pollMs, 0);
@@ -62,14 +54,14 @@ TEST(WriteConfig, AWrittenFileGivesOnlyWhatWasGiven) {
     for (const char* name : {"draw", "filter", "model-type", "smooth", "still", "view"}) {
         EXPECT_FALSE(contains(read.given, name)) << name;
     }
-    EXPECT_EQ(start({"--write-config"}).out, written.out) << "the file writes itself again";
+    EXPECT_EQ(startWith({"--write-config"}).out, written.out) << "the file writes itself again";
 }
 
 // An option given with its default value is given all the same: it is set.
 TEST(WriteConfig, ADefaultValueGivenIsSet) {
     const std::string folder = scratchFolder("write_config_default");
     CleanEnvironment clean({{"XDG_CONFIG_HOME", folder}});
-    const CommandLine written = start({"--draw", "wire", "--poll-ms", "100", "--write-config"});
+    const CommandLine written = startWith({"--draw", "wire", "--poll-ms", "100", "--write-config"});
     ASSERT_EQ(written.exitCode, 0) << written.err;
     EXPECT_TRUE(hasLine(written.out, "draw = \"wire\"")) << written.out;
     EXPECT_TRUE(hasLine(written.out, "poll-ms = 100")) << written.out;
