@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/options/environment_overlay.h"
+#include "app/options/option_errors.h"
 #include "app/options/option_variables.h"
 #include "realcamera/glasses/lens_pairing.h"
 
@@ -118,15 +119,6 @@ const CLI::Validator kMillis(
     },
     "", "");
 
-// A millisecond variable's error; its text may be gone when the caller gave
-// the options beneath the command line itself.
-std::string badMillisVariable(const char* name) {
-    const char* text = setVariable(name);
-    return std::string(name) + ": " +
-           (text != nullptr ? notMillis(text)
-                            : "not a whole number from 0 to " + std::to_string(kMaxOptionMillis));
-}
-
 // The pairing's gap limits as --help gives them: "1.1 to 2.4".
 std::string centreGapText() {
     char text[32];
@@ -194,53 +186,6 @@ CLI::Option* addCameraSizeOption(CLI::App& cli, CaptureSettings& capture) {
 std::string checkCameraSize(const CLI::Option& option, CaptureSettings& capture) {
     return parseCameraSizeSetting(capture,
                                   option.count() > 0 ? "--camera-size" : "ANAGLYPH_CAMERA_SIZE");
-}
-
-// An error about an option's value, named where the value came from: the key
-// in a settings file, the variable when the command line did not give it.
-std::string namedBySource(const std::string& why, const CLI::App& cli, bool inFile) {
-    const std::size_t colon = why.find(':');
-    if (why.rfind("--", 0) != 0 || colon == std::string::npos) return why;
-    const std::string name = why.substr(2, colon - 2);
-    if (inFile) return name + why.substr(colon);
-    const CLI::Option* option = cli.get_option_no_throw("--" + name);
-    const OptionVariable* row = variableOfOption(name);
-    if (option == nullptr || option->count() > 0 || row == nullptr ||
-        setVariable(row->variable) == nullptr) {
-        return why;
-    }
-    return row->variable + why.substr(colon);
-}
-
-// What is wrong with a settings text's keys, or empty. CLI11 passes over
-// keys in [sections] or with dots in silence; the viewer has none, so they are
-// as unknown as any other. A key given twice counts once or fails, as the two
-// lines happen to lie (CLI11 joins two lines in a row into one key of two
-// values): each line is read alone for it, and it is always an error.
-std::string settingsKeysProblem(const CLI::App& cli, const std::string& text) {
-    const CLI::Config& reader = *cli.get_config_formatter();
-    std::istringstream lines(text);
-    std::vector<std::string> seen;
-    for (std::string line; std::getline(lines, line);) {
-        std::istringstream alone(line);
-        for (const CLI::ConfigItem& item : reader.from_config(alone)) {
-            if (!item.parents.empty() || cli.get_option_no_throw("--" + item.name) == nullptr) {
-                continue;
-            }
-            if (std::find(seen.begin(), seen.end(), item.name) != seen.end()) {
-                return item.name + " given twice";
-            }
-            seen.push_back(item.name);
-        }
-    }
-    std::istringstream whole(text);
-    for (const CLI::ConfigItem& item : reader.from_config(whole)) {
-        if (item.parents.empty()) continue;
-        const bool section = item.name == "++" || item.name == "--";
-        return section ? "unknown section [" + item.parents.front() + "]"
-                       : "unknown key " + item.fullname();
-    }
-    return "";
 }
 
 CommandLine usageError(CommandLine result, const std::string& why, const std::string& usage) {
@@ -419,21 +364,6 @@ CommandLine parse(const std::vector<std::string>& args, const ViewerOptions& fro
 }
 
 }  // namespace
-
-std::string escapedControlBytes(const std::string& text) {
-    std::string escaped;
-    for (const char c : text) {
-        const unsigned char byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte != 0x7f) {
-            escaped += c;
-            continue;
-        }
-        char code[8];
-        std::snprintf(code, sizeof code, "\\x%02x", byte);
-        escaped += code;
-    }
-    return escaped;
-}
 
 CommandLine parseCommandLine(const std::vector<std::string>& args,
                              const ViewerOptions& fromEnvironment) {

@@ -36,10 +36,6 @@ constexpr int kUsageErrorExit = 2;  // an unknown option or a bad value
 CommandLine parseCommandLine(const std::vector<std::string>& args,
                              const ViewerOptions& fromEnvironment);
 
-// Control bytes (a terminal's escape sequences, line breaks) as \xNN, so that
-// a message about a value is one line that shows what the value holds.
-std::string escapedControlBytes(const std::string& text);
-
 // A settings file's text read over base, with CLI11's own config-file reader:
 // `key = value` lines whose keys are the long option names. Errors come back
 // as from the command line; parseSettingsFile (app/options/settings_file.h) names the line.

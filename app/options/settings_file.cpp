@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/options/option_conflicts.h"
+#include "app/options/option_errors.h"
 #include "app/options/option_variables.h"
 #include "app/options/small_file.h"
 #include "app/options/xdg_paths.h"
