@@ -26,7 +26,7 @@ const char* const kFooter =
     "ANAGLYPH_RECEIVE_POSE, ANAGLYPH_MIRROR=1, ANAGLYPH_CAMERA_OFFSET_MM, ANAGLYPH_STILL=1,\n"
     "ANAGLYPH_DEBUG=1 (OpenCV's own log), ANAGLYPH_CAMERA_LOCK=1, ANAGLYPH_LEARN_COLOURS=1,\n"
     "ANAGLYPH_CONFIG, ANAGLYPH_REMEMBER=1; an option wins over its variable, a variable over\n"
-    "the settings file.\n"
+    "the settings file. A switch variable takes 1/0, true/false, yes/no or on/off.\n"
     "Keys: c calibrates, f full screen, l learns the lens colours, F12 saves a screenshot in\n"
     "~/Pictures/anaglyph, q or Escape quits. The right mouse button opens the menu.";
 
