@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "pose/pose_eyes.h"
 #include "realcamera/colours/learned_scores.h"
 #include "realcamera/search/track_box.h"
 
@@ -12,6 +13,9 @@ struct RememberedState {
     TrackBox calibCyan{0.5f, 0.5f, 0.1f, 0.1f};
     TrackBox calibRed{0.5f, 0.5f, 0.1f, 0.1f};
     TrackBox calibGlasses{0.5f, 0.5f, 0.1f, 0.1f};
+    // The head's rest that the same calibration took, from which --send-pose
+    // measures the pose; a file written before it was kept has the default.
+    HeadRest poseRest;
 
     // Every menu setting, numbered as the menus number them.
     int model = 0;         // "Model Type": teapot, box, table, the model file
