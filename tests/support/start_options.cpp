@@ -1,7 +1,7 @@
 // The tests' way into parseStartOptions.
 #include "tests/support/start_options.h"
 
-#include "app/settings_file.h"
+#include "app/options/settings_file.h"
 
 CommandLine startWith(const std::vector<std::string>& args) {
     std::vector<std::string> argv{"anaglyph"};

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
+#include "app/options/command_line.h"
 
 CommandLine startWith(const std::vector<std::string>& args);
 

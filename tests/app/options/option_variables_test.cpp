@@ -1,7 +1,7 @@
 // The options and their variables: the table agrees with --help, a switch
 // variable takes a settings file's words, an error names the variable that
 // gave the value, and an option from a variable or the file counts as given.
-#include "app/option_variables.h"
+#include "app/options/option_variables.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/settings_file.h"
-#include "app/xdg_paths.h"
+#include "app/options/settings_file.h"
+#include "app/options/xdg_paths.h"
 #include "tests/support/clean_environment.h"
 #include "tests/support/model_files.h"
 #include "tests/support/start_options.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/command_line.h"
+#include "app/options/command_line.h"
 #include "tests/support/clean_environment.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/settings_file.h"
-#include "app/xdg_paths.h"
+#include "app/options/settings_file.h"
+#include "app/options/xdg_paths.h"
 #include "tests/support/clean_environment.h"
 #include "tests/support/late_fifo_writer.h"
 #include "tests/support/model_files.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "app/state_file.h"
+#include "app/home/state_file.h"
 #include "tests/support/late_fifo_writer.h"
 #include "tests/support/model_files.h"
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/remembered_state.h"
+#include "app/home/remembered_state.h"
 
 namespace {
 

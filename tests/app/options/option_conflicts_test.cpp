@@ -1,6 +1,6 @@
 // Options that contradict each other: a line each on standard error, and the
 // start goes on with what can work.
-#include "app/option_conflicts.h"
+#include "app/options/option_conflicts.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/settings_file.h"
+#include "app/options/settings_file.h"
 #include "tests/support/clean_environment.h"
 #include "tests/support/model_files.h"
 
