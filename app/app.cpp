@@ -202,14 +202,6 @@ void App::save_state() {
     writeRememberedState(m_statePath, current_state(), m_remembered, m_stateWriteWarned, *m_err);
 }
 
-void App::remember_learned_colours(Millis now) {
-    if (m_statePath.empty() || m_realCamera.m_colours == m_remembered.lensColours) return;
-    if (!learnedColoursWriteDue(m_learnedColoursWritten, m_learnedColoursWrittenAt, now)) return;
-    m_learnedColoursWritten = true;
-    m_learnedColoursWrittenAt = now;
-    save_state();
-}
-
 // --- screenshots and frame statistics ----------------------------------------------
 
 void App::take_screenshot() {
