@@ -27,6 +27,16 @@ std::string escapedControlBytes(const std::string& text) {
 }
 
 std::string namedBySource(const std::string& why, const CLI::App& cli, bool inFile) {
+    // CLI11's words for a switch's value it cannot read, in a file (a flag takes no value).
+    const std::string unread = "Could not convert: --";
+    const std::size_t equals = why.find(" = ");
+    if (inFile && why.rfind(unread, 0) == 0 && equals != std::string::npos) {
+        const std::string name = why.substr(unread.size(), equals - unread.size());
+        const CLI::Option* option = cli.get_option_no_throw("--" + name);
+        if (option != nullptr && option->get_expected_max() == 0) {
+            return name + ": " + notASwitch(why.substr(equals + 3));
+        }
+    }
     const std::size_t colon = why.find(':');
     if (why.rfind("--", 0) != 0 || colon == std::string::npos) return why;
     const std::string name = why.substr(2, colon - 2);

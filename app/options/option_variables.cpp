@@ -57,6 +57,10 @@ std::vector<std::string> optionsSetByVariables() {
     return set;
 }
 
+std::string notASwitch(const std::string& text) {
+    return "'" + text + "' is not a switch: 1/0, true/false, yes/no or on/off";
+}
+
 std::string badSwitchVariable(const std::vector<std::string>& givenOnCommandLine) {
     for (const OptionVariable& row : optionVariables()) {
         const char* text = row.isSwitch ? setVariable(row.variable) : nullptr;
@@ -66,8 +70,7 @@ std::string badSwitchVariable(const std::vector<std::string>& givenOnCommandLine
                                                row.option) != givenOnCommandLine.end()) {
             continue;
         }
-        return std::string(row.variable) + ": '" + text +
-               "' is not a switch: 1/0, true/false, yes/no or on/off";
+        return std::string(row.variable) + ": " + notASwitch(text);
     }
     return "";
 }

@@ -23,6 +23,10 @@ bool optionSetByVariable(const std::string& option);
 // The options whose variables are set, by long name, in the table's order.
 std::vector<std::string> optionsSetByVariables();
 
+// Why text is no switch's word: "'TEXT' is not a switch: 1/0, true/false,
+// yes/no or on/off".
+std::string notASwitch(const std::string& text);
+
 // The first switch variable that is set to no switch word, skipping those
 // whose option the command line gave (it wins, so its variable says nothing):
 // "ANAGLYPH_X: 'text' is not a switch: 1/0, true/false, yes/no or on/off", or

@@ -88,6 +88,8 @@ TEST(SettingsFileReading, MessagesSayWhatIsWrongOnOneLine) {
         // A terminal's escape sequence and a carriage return, as bytes that show.
         {"capture = x\ncolour\x1b[31m = 1\n", "2: unknown key colour\\x1b[31m"},
         {"ipd = 6\r3\n", "1: ipd: 6\\x0d3 is not a distance in millimetres up to 200"},
+        {"stats\nsmooth = maybe\n",
+         "2: smooth: 'maybe' is not a switch: 1/0, true/false, yes/no or on/off"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
