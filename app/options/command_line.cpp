@@ -78,12 +78,14 @@ class OptionsApp : public CLI::App {
 // The settings file's own options, which no settings file holds.
 void addSettingsOptions(CLI::App& cli, ViewerOptions& o) {
     cli.add_option("--config", o.settingsFile,
-                   "read settings from FILE, `key = value` lines keyed by the long option names "
-                   "(ANAGLYPH_CONFIG; default ~/.config/anaglyph/anaglyph.conf when it exists)")
+                   "read settings from FILE, `key = value` lines keyed by the long option names, "
+                   "a regular file of at most 64 KiB (ANAGLYPH_CONFIG; default "
+                   "~/.config/anaglyph/anaglyph.conf when it exists)")
         ->type_name("FILE")
         ->configurable(false);
     cli.add_flag("--write-config", o.writeConfig,
-                 "print the settings in effect as such a file and end")
+                 "print the settings in effect as such a file and end: the options given "
+                 "set, the others as comments with their defaults")
         ->configurable(false);
 }
 
