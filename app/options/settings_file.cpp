@@ -82,23 +82,30 @@ CommandLine parseSettingsFile(const std::string& path, const std::string& text,
     CommandLine whole = parseSettingsText(text, base);
     if (!whole.exitNow) return whole;
     // CLI11 reads a file without line numbers: the line is the first whose
-    // prefix of the file fails, and its reason is the one given. Only a line
-    // with something on it can make a prefix fail, and there are few such
-    // lines before the first bad one (a key is there once): a file of
-    // comments is read a few times, not once per line.
-    int line = 0;
+    // prefix of the file fails, and its reason is the one given. A prefix that
+    // fails keeps failing as lines are added (a bad key or value stays bad, a
+    // key twice stays twice), so halving finds that line in a few reads of
+    // the file, however many lines of comments come before it.
+    std::vector<std::size_t> ends;  // each line's end, past its newline
     for (std::size_t end = 0; end < text.size();) {
-        const std::size_t start = end;
-        const std::size_t newline = text.find('\n', start);
+        const std::size_t newline = text.find('\n', end);
         end = newline == std::string::npos ? text.size() : newline + 1;
-        ++line;
-        const std::size_t first = text.find_first_not_of(" \t\r\n", start);
-        if (first >= end || text[first] == '#' || text[first] == ';') continue;
-        const CommandLine prefix = parseSettingsText(text.substr(0, end), base);
-        if (prefix.exitNow)
-            return fileError(path + ":" + std::to_string(line) + ": " + prefix.error);
+        ends.push_back(end);
     }
-    return fileError(path + ": " + whole.error);
+    std::size_t low = 0;
+    std::size_t high = ends.size() - 1;  // the last line's prefix is the whole file
+    CommandLine failing = whole;
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        CommandLine prefix = parseSettingsText(text.substr(0, ends[middle]), base);
+        if (prefix.exitNow) {
+            high = middle;
+            failing = std::move(prefix);
+        } else {
+            low = middle + 1;
+        }
+    }
+    return fileError(path + ":" + std::to_string(low + 1) + ": " + failing.error);
 }
 
 CommandLine parseStartOptions(const std::vector<std::string>& args) {

@@ -47,27 +47,48 @@ TEST(SettingsFileReading, AFifoOrADeviceIsRefusedAtOnce) {
     }
 }
 
-// The old search read every prefix of the file: a minute for a 60 KiB file
-// of comments whose last line is bad. The bound only guards against that.
-TEST(SettingsFileReading, ABadLastLineAfterManyCommentsIsFoundQuickly) {
+// The old search read every prefix of the file: 28 s for 60 KiB of comments
+// whose last line is bad. The bound only guards against that blow-up. The
+// lines that say nothing are comments, blank lines and lines too short for a
+// key, which the file's reader passes over.
+TEST(SettingsFileReading, ABadLastLineAfterManyEmptyLinesIsFoundQuickly) {
     const std::string folder = scratchFolder("settings_long");
     CleanEnvironment clean({{"XDG_CONFIG_HOME", folder}});
-    std::string text;
-    int lines = 0;
-    constexpr std::size_t kCommentBytes = 60 * 1024;
-    while (text.size() < kCommentBytes) {
-        // Mostly short lines: the old search's cost was in their number.
-        text += lines % 100 == 0 ? "# a comment, as people write them\n" : "#\n";
-        ++lines;
+    constexpr std::size_t kFillerBytes = 60 * 1024;
+    for (const char* filler : {"#\n", "ab\n", "\n", "  ;\n"}) {
+        SCOPED_TRACE(filler);
+        std::string text;
+        int lines = 0;
+        while (text.size() < kFillerBytes) {
+            text += lines % 100 == 0 ? "# a comment, as people write them\n" : filler;
+            ++lines;
+        }
+        text += "poll-ms = 20\nfrobnicate = 1\n";
+        const std::string path = writeTextFile(folder + "/long.conf", text);
+        const auto began = std::chrono::steady_clock::now();
+        const CommandLine result = startWith({"--config", path});
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        EXPECT_EQ(result.err,
+                  path + ":" + std::to_string(lines + 2) + ": unknown key frobnicate\n");
+        EXPECT_LT(seconds, 5.0) << "the file was read once per line";
     }
-    text += "poll-ms = 20\nfrobnicate = 1\n";
-    const std::string path = writeTextFile(folder + "/long.conf", text);
-    const auto began = std::chrono::steady_clock::now();
-    const CommandLine result = startWith({"--config", path});
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-    EXPECT_EQ(result.err, path + ":" + std::to_string(lines + 2) + ": unknown key frobnicate\n");
-    EXPECT_LT(seconds, 5.0) << "the file was read once per line";
+}
+
+// The first bad line wins, wherever the later ones are.
+TEST(SettingsFileReading, TheFirstOfManyBadLinesIsNamed) {
+    const std::string folder = scratchFolder("settings_first_bad");
+    CleanEnvironment clean({{"XDG_CONFIG_HOME", folder}});
+    for (int bad : {1, 2, 37, 500, 998, 999}) {
+        std::string text;
+        for (int line = 1; line <= 999; ++line) {
+            text += line == bad ? "poll-ms = slow\n" : line > bad ? "nonsense = 1\n" : "#\n";
+        }
+        const std::string path = writeTextFile(folder + "/bad.conf", text);
+        EXPECT_EQ(startWith({"--config", path}).err,
+                  path + ":" + std::to_string(bad) +
+                      ": poll-ms: 'slow' is not a whole number from 0 to 10000\n");
+    }
 }
 
 TEST(SettingsFileReading, MessagesSayWhatIsWrongOnOneLine) {
