@@ -276,7 +276,8 @@ CommandLine parse(const std::vector<std::string>& args, const ViewerOptions& fro
               "how the eyes reach the display: anaglyph as --filter says (default); left or "
               "right alone in full colour; side-by-side or top-bottom halves for 3D TVs; rows "
               "for line-interleaved monitors, the top row the left eye's; quad for a "
-              "quad-buffered stereo visual (ANAGLYPH_STEREO)");
+              "quad-buffered stereo visual (ANAGLYPH_STEREO)")
+        ->type_name("OUTPUT");  // the seven names would push the help off its line
     cli.add_flag("--swap-eyes", o.swapEyes,
                  "each eye's picture where the other's goes, in every output "
                  "(ANAGLYPH_SWAP_EYES)");
