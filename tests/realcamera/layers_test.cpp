@@ -5,8 +5,8 @@
 // across the tree the tracker needs none of the viewer, the desk geometry,
 // the models or the smoothing, while the desk geometry, the smoothing and the
 // pose need nothing of the viewer, the stereo outputs nothing of any of them,
-// and the environment overlay nothing at all. No folder's includes lead back to it. Every include is read, in either
-// form and relative or not.
+// and the environment overlay nothing at all. No folder's includes lead back
+// to it. Every include is read, in either form and relative or not.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
