@@ -50,6 +50,8 @@ class StereoOutputs : public RenderFixture {
     cv::Mat frameAs(StereoOutput output, bool swap = false) {
         app.set_stereo_output(int(output));
         app.m_swapEyes = swap;
+        // As display() does after each frame: the panel leaves line mode behind.
+        glPolygonMode(GL_FRONT_AND_BACK, app.m_polygonMode);
         return frame();
     }
 
@@ -81,6 +83,48 @@ TEST_F(StereoOutputs, EachMethodIsTheCpuMixOfTheEyesDrawnAlone) {
         }
         EXPECT_EQ(err.str(), "");
     }
+}
+
+// A made-up camera picture in the camera texture: stripes of three colours.
+void paintCameraTexture(GLuint texture) {
+    cv::Mat bgr(240, 320, CV_8UC3);
+    for (int row = 0; row < bgr.rows; ++row) {
+        bgr.row(row).setTo(row % 60 < 20   ? cv::Scalar(200, 60, 30)
+                           : row % 60 < 40 ? cv::Scalar(40, 180, 90)
+                                           : cv::Scalar(20, 70, 230));
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, bgr.cols, bgr.rows, 0, GL_BGR, GL_UNSIGNED_BYTE,
+                 bgr.data);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+}
+
+TEST_F(StereoOutputs, TheCameraInTheSceneIsMixedTooAndThePanelLiesOverTheMix) {
+    litTeapot();
+    paintCameraTexture(app.m_texture);
+    app.m_cameraInScene = true;
+    app.m_cameraPanel = true;
+    const cv::Mat left = frameAs(StereoOutput::Left);
+    const cv::Mat right = frameAs(StereoOutput::Right);
+    app.set_eye_filter(filterOf(stereo::AnaglyphMethod::GreenMagentaDubois));
+    const cv::Mat seen = frameAs(StereoOutput::Anaglyph);
+    const cv::Mat expected =
+        stereo::combineEyes(left, right, stereo::mixFor(stereo::AnaglyphMethod::GreenMagentaDubois),
+                            stereo::ChannelOrder::Bgr);
+    // Outside the panel's quarter the mix of the textured eyes; inside it the
+    // panel, the same in all three frames, lies over each (so not the mix there).
+    const cv::Rect panel(0, 0, kW / 2, kH / 2);
+    cv::Mat difference;
+    cv::absdiff(seen, expected, difference);
+    difference(panel).setTo(cv::Scalar::all(0));
+    EXPECT_LE(cv::norm(difference, cv::NORM_INF), 1.0);
+    // The textured model shows outside the panel, so the texture was mixed.
+    EXPECT_GT(cv::norm(left(cv::Rect(kW / 2, kH / 2, kW / 2, kH / 2)), cv::NORM_INF), 100.0);
+    // The panel over the mix differs from the mix of the panels.
+    EXPECT_GT(cv::norm(seen(panel), expected(panel), cv::NORM_INF), 10.0);
+    dumpImageIfFailed(seen);
 }
 
 TEST_F(StereoOutputs, RowsAlternateFromTheLeftEyeAtTheTopAndSwapExactly) {
