@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/home/remember.h"
 #include "app/home/state_file.h"
 #include "app/input_rules.h"
 #include "app/options/command_line.h"
@@ -62,6 +63,10 @@ void onCameraFilterMenu(int value) {
     theApp.set_camera_filter(value);
     theApp.save_state();
 }
+void onStereoOutputMenu(int value) {
+    theApp.set_stereo_output(value);
+    theApp.save_state();
+}
 void onMainMenu(int value) { theApp.menu(value); }
 
 struct MenuEntry {
@@ -82,6 +87,13 @@ void buildMenus(const std::string& modelLabel) {
     if (!modelLabel.empty()) glutAddMenuEntry(modelLabel.c_str(), kLoadedModel);
     const int eyeFilter =
         createMenu(onEyeFilterMenu, {{"Red/Green", 0}, {"Red/Cyan", 1}, {"Full Color/No 3D", 2}});
+    for (const stereo::AnaglyphMethodName& method : stereo::anaglyphMethodNames()) {
+        glutAddMenuEntry(method.label, kFirstMethodFilter + static_cast<int>(method.method));
+    }
+    const int stereoOutput = glutCreateMenu(onStereoOutputMenu);
+    for (const stereo::StereoOutputName& output : stereo::stereoOutputNames()) {
+        glutAddMenuEntry(output.label, static_cast<int>(output.output));
+    }
     const int cameraOutput = createMenu(
         onCameraOutputMenu, {{"None", 0}, {"Panel", 1}, {"Scene", 2}, {"Panel+Scene", 3}});
     const int cameraFilter = createMenu(
@@ -91,6 +103,7 @@ void buildMenus(const std::string& modelLabel) {
     glutAddSubMenu("Model Type", model);
     glutAddSubMenu("Draw Mode", drawMode);
     glutAddSubMenu("Eye Separation Filter", eyeFilter);
+    glutAddSubMenu("Stereo Output", stereoOutput);
     glutAddSubMenu("Camera Output To", cameraOutput);
     glutAddSubMenu("Camera Filter", cameraFilter);
     glutAddMenuEntry("Toggle Animation", 0);
@@ -103,7 +116,27 @@ void buildMenus(const std::string& modelLabel) {
     glutAddMenuEntry("Toggle window view", 7);
     glutAddMenuEntry("Learn lens colours", 8);
     glutAddMenuEntry("Forget lens colours", 9);
+    glutAddMenuEntry("Swap Eyes", 10);
     glutAttachMenu(GLUT_RIGHT_BUTTON);
+}
+
+// The window's visual: quad-buffered when quad stereo is asked for, or was
+// remembered and no option says otherwise. False when it was asked for and
+// the display has no such visual; a remembered one quietly goes (the App says
+// so once it starts).
+bool chooseDisplayMode(const ViewerOptions& options) {
+    constexpr unsigned kMode = GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH;
+    const bool asked = options.stereoOutput == stereo::StereoOutput::Quad;
+    const bool remembered =
+        !theApp.m_statePath.empty() &&
+        theApp.m_remembered.stereoOutput == static_cast<int>(stereo::StereoOutput::Quad) &&
+        !givenMenuOptions(theApp.m_explicitOptions).stereo;
+    glutInitDisplayMode(kMode);
+    if (!asked && !remembered) return true;
+    glutInitDisplayMode(kMode | GLUT_STEREO);
+    if (glutGet(GLUT_DISPLAY_MODE_POSSIBLE) != 0) return true;
+    glutInitDisplayMode(kMode);
+    return !asked;
 }
 
 // --remember: the last run's state, read before the window opens at its size.
@@ -157,7 +190,10 @@ int main(int argc, char** argv) {
         glutInitWindowPosition(last.windowX, last.windowY);
     }
     glutInit(&glutArgc, glutArgv.data());
-    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+    if (!chooseDisplayMode(options)) {
+        std::cerr << "anaglyph: --stereo quad: the display has no quad-buffered stereo visual\n";
+        return kUsageErrorExit;
+    }
     theApp.m_options = options;
     theApp.open_capture();
     glutCreateWindow("OpenGL - Anaglyph");

@@ -62,6 +62,8 @@ void App::apply_start_options() {
     set_model(m_options.model);
     set_eye_filter(m_options.eyeFilter);
     set_draw_mode(m_options.drawMode);
+    set_stereo_output(static_cast<int>(m_options.stereoOutput));
+    m_swapEyes = m_options.swapEyes;
     if (m_options.fullscreen) glutFullScreen();
     m_windowView = m_options.window.windowView;
     m_anchorUntilFullScreen = m_options.fullscreen;
@@ -171,6 +173,8 @@ void App::apply_remembered_state() {
         m_realCamera.setTracker(s.glassesTracker ? TrackerKind::Glasses : TrackerKind::Classic);
     }
     if (!given.view && m_windowView != s.windowView) toggle_window_view();
+    if (!given.stereo) set_stereo_output(s.stereoOutput);
+    if (!given.swapEyes) m_swapEyes = s.swapEyes;
     // Already within the learning's bounds: the reader refused any other.
     m_realCamera.m_colours = s.lensColours;
 }
@@ -192,6 +196,8 @@ RememberedState App::current_state() const {
     s.smooth = m_smooth;
     s.glassesTracker = m_realCamera.m_trackerKind == TrackerKind::Glasses;
     s.windowView = m_windowView;
+    s.stereoOutput = static_cast<int>(m_stereoOutput);
+    s.swapEyes = m_swapEyes;
     s.lensColours = m_realCamera.m_colours;
     readWindowPlace(s);
     return s;

@@ -23,6 +23,7 @@
 #include "realcamera/real_camera.h"
 #include "realcamera/search/track_box.h"
 #include "smoothing/head_smoother.h"
+#include "stereo/gl/stereo_passes.h"
 
 // The application: one global instance owns the virtual camera, the tracker,
 // every setting and all per-frame state. Its constructor touches neither GL,
@@ -218,6 +219,22 @@ class App {
     void apply_remembered_state();
     RememberedState current_state() const;
     void save_state();
+
+    // --- stereo outputs (--stereo, --swap-eyes; app/app_draw.cpp) ---------------------
+    // The anaglyph by colour masks draws straight into the window; a mixed
+    // filter or any other output goes through m_stereoPasses, and falls back
+    // to colour masks, said once, when its framebuffers or shader fail.
+    stereo::StereoOutput m_stereoOutput = stereo::StereoOutput::Anaglyph;
+    bool m_swapEyes = false;  // "Swap Eyes", the menu's value 10
+    stereo::StereoPasses m_stereoPasses;
+    bool m_stereoFailureSaid = false;
+    // "Stereo Output"'s value; quad only on a quad-buffered window, else one
+    // line and the output stays.
+    void set_stereo_output(int value);
+    // Every pass of the frame for the view, filter and output (drawPosedPasses calls it).
+    void draw_passes(Vec3 up, Vec3 side);
+    // Through m_stereoPasses, each eye by pass; false when it failed (said once).
+    bool draw_stereo_passes(const std::function<void(stereo::StereoEye)>& pass);
 
     // --- screenshots (app/home/screenshot.cpp) ---------------------------------------
     // F12 sets it; display() then saves the frame it drew, before the swap,

@@ -3,6 +3,7 @@
 #include <GL/freeglut.h>
 
 #include "app/app.h"
+#include "app/draw/stereo_choice.h"
 #include "app/input_rules.h"
 #include "realcamera/capture/process_quit.h"
 
@@ -19,6 +20,7 @@ enum MainMenuEntry : unsigned {
     kToggleWindowView = 7,
     kLearnColours = 8,
     kForgetColours = 9,
+    kSwapEyes = 10,
 };
 
 }  // namespace
@@ -108,6 +110,9 @@ void App::menu(int value) {
         case kForgetColours:
             *m_out << m_realCamera.forgetColours() << "\n";
             break;
+        case kSwapEyes:
+            m_swapEyes = !m_swapEyes;
+            break;
         default:
             return;
     }
@@ -161,6 +166,17 @@ void App::set_draw_mode(int value) {
 }
 
 void App::set_eye_filter(int value) { m_eyeFilter = value; }
+
+void App::set_stereo_output(int value) {
+    if (value < 0 || value >= stereo::kStereoOutputCount) return;
+    const auto output = static_cast<stereo::StereoOutput>(value);
+    if (output == stereo::StereoOutput::Quad && !windowIsQuadBuffered()) {
+        *m_err << "Stereo output quad: the window has no quad-buffered stereo visual; the "
+               << stereo::stereoOutputName(m_stereoOutput) << " output stays\n";
+        return;
+    }
+    m_stereoOutput = output;
+}
 
 void App::set_camera_output(bool panel, bool scene) {
     m_cameraPanel = panel;

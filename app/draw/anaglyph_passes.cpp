@@ -1,9 +1,11 @@
-// The classic stereo passes: the left eye into red, the right into green (and blue for red/cyan
-// glasses), both moved by the glasses' offset and each skewed by its own lens's offset; and the
-// full-colour pass from the camera itself.
+// The classic stereo passes: each eye moved by the glasses' offset and skewed by its own lens's
+// offset; the colour-mask anaglyph (the left eye into red, the right into green, and blue for
+// red/cyan glasses); and the full-colour pass from the camera itself.
 #include "app/draw/anaglyph_passes.h"
 
 #include <GL/glu.h>
+
+#include "stereo/stereo_layout.h"
 
 namespace {
 
@@ -22,49 +24,53 @@ Vec3 offset_of(const TrackBox& tracked, const TrackBox& calibrated) {
     return {tracked.x - calibrated.x, tracked.y - calibrated.y, 0.0f};
 }
 
+int indexOf(stereo::StereoEye eye) { return eye == stereo::StereoEye::Left ? 0 : 1; }
+
 }  // namespace
 
-void drawAnaglyphPasses(const AnaglyphView& view, Vec3 up, Vec3 side,
-                        const std::function<void()>& drawModel, std::ostream& out) {
+ClassicEyes classicEyes(const AnaglyphView& view, Vec3 up, Vec3 side, std::ostream& out) {
     const smoothing::HeadBoxes& head = view.head;
     const Vec3 glasses = offset_of(head.glasses, view.calibGlasses);
     const Vec3 redLens = offset_of(head.red, view.calibRed);
     const Vec3 cyanLens = offset_of(head.cyan, view.calibCyan);
-    GLfloat skew[16];
-
-    // Left eye into red.
-    glColorMask(GL_TRUE, GL_FALSE, GL_FALSE, GL_TRUE);
-    glPushMatrix();
-    Vec3 eye = view.camera.leftEye();
-    const Vec3 target = view.camera.target();  // both eyes converge on the same point
-    glLoadIdentity();
-    Camera::shearMatrix(skew, redLens.x, redLens.y, out);
+    ClassicEyes eyes{{view.camera.leftEye(), view.camera.rightEye()},
+                     view.camera.target(),
+                     up,
+                     {},
+                     view.centered};
+    Camera::shearMatrix(eyes.skew[0], redLens.x, redLens.y, out);
+    Camera::shearMatrix(eyes.skew[1], cyanLens.x, cyanLens.y, out);
     if (view.centered) {
-        eye = displaced(eye, glasses, side, up);
-        glMultMatrixf(skew);  // acts on eye coordinates: applied before the look-at
+        for (Vec3& eye : eyes.eye) eye = displaced(eye, glasses, side, up);
     }
-    look_at(eye, target, up);
+    return eyes;
+}
+
+void drawClassicEye(const ClassicEyes& eyes, stereo::StereoEye eye,
+                    const std::function<void()>& drawModel) {
+    const int i = indexOf(eye);
+    glPushMatrix();
+    glLoadIdentity();
+    // Acts on eye coordinates: applied before the look-at.
+    if (eyes.centered) glMultMatrixf(eyes.skew[i]);
+    look_at(eyes.eye[i], eyes.target, eyes.up);
     drawModel();
     glPopMatrix();
+}
+
+void drawMaskedPasses(const stereo::MaskChannels& channels, bool swapEyes,
+                      const std::function<void(stereo::StereoEye)>& pass) {
+    const auto mask = [](const bool rgb[3]) {
+        glColorMask(rgb[0] ? GL_TRUE : GL_FALSE, rgb[1] ? GL_TRUE : GL_FALSE,
+                    rgb[2] ? GL_TRUE : GL_FALSE, GL_TRUE);
+    };
+    mask(channels.left);
+    pass(stereo::eyeShownAt(stereo::StereoEye::Left, swapEyes));
     glFlush();
-    // The red image stays; only its depth must not hide the second eye's model.
+    // The first image stays; only its depth must not hide the second eye's model.
     glClear(GL_DEPTH_BUFFER_BIT);
-
-    // Right eye into green, and into blue for red/cyan glasses.
-    constexpr int kRedGreenFilter = 0;
-    const GLboolean blue = view.eyeFilter == kRedGreenFilter ? GL_FALSE : GL_TRUE;
-    glColorMask(GL_FALSE, GL_TRUE, blue, GL_TRUE);
-    Camera::shearMatrix(skew, cyanLens.x, cyanLens.y, out);
-    glPushMatrix();
-    eye = view.camera.rightEye();
-    glLoadIdentity();
-    if (view.centered) {
-        eye = displaced(eye, glasses, side, up);
-        glMultMatrixf(skew);
-    }
-    look_at(eye, target, up);
-    drawModel();
-    glPopMatrix();
+    mask(channels.right);
+    pass(stereo::eyeShownAt(stereo::StereoEye::Right, swapEyes));
 }
 
 void drawFullColourPass(const Camera& camera, Vec3 up, const std::function<void()>& drawModel) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <GL/gl.h>
+
 #include <functional>
 #include <iosfwd>
 
@@ -7,6 +9,8 @@
 #include "camera/vec3.h"
 #include "realcamera/search/track_box.h"
 #include "smoothing/head_smoother.h"
+#include "stereo/mask_channels.h"
+#include "stereo/stereo_eye.h"
 
 // The classic view's passes, drawn with the camera's look-at from its eyes.
 
@@ -18,13 +22,26 @@ struct AnaglyphView {
     TrackBox calibRed;
     TrackBox calibCyan;
     bool centered;  // head coupling on: the eyes move and skew
-    int eyeFilter;  // 0 red/green, 1 red/cyan
 };
 
-// The left eye into red, the right into green (and blue for red/cyan);
-// drawModel draws the model under the current modelview. The shear's head
-// offset lines go to out.
-void drawAnaglyphPasses(const AnaglyphView& view, Vec3 up, Vec3 side,
-                        const std::function<void()>& drawModel, std::ostream& out);
+// Both eyes of one frame: each moved by the glasses and skewed by its own lens.
+struct ClassicEyes {
+    Vec3 eye[2];  // left, right
+    Vec3 target;  // both converge on it
+    Vec3 up;
+    GLfloat skew[2][16];
+    bool centered;
+};
+// The eyes of this frame; the shear's head offset lines (left, then right) go to out.
+ClassicEyes classicEyes(const AnaglyphView& view, Vec3 up, Vec3 side, std::ostream& out);
+// One eye's pass under the current colour mask; drawModel draws the model
+// under the current modelview.
+void drawClassicEye(const ClassicEyes& eyes, stereo::StereoEye eye,
+                    const std::function<void()>& drawModel);
+
+// The colour-mask anaglyph: the eye each lens shows (the left lens the left
+// eye, unless swapped) drawn into that lens's channels, each pass by pass(eye).
+void drawMaskedPasses(const stereo::MaskChannels& channels, bool swapEyes,
+                      const std::function<void(stereo::StereoEye)>& pass);
 // One pass from the camera's own position, every channel on.
 void drawFullColourPass(const Camera& camera, Vec3 up, const std::function<void()>& drawModel);

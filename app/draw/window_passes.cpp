@@ -7,6 +7,7 @@
 
 #include <GL/glu.h>
 
+#include "app/draw/anaglyph_passes.h"
 #include "camera/window_projection.h"
 #include "pose/pose_eyes.h"
 
@@ -18,8 +19,6 @@ constexpr double kFarMm = 100000.0;
 // How far the untouched view controls put the model in front of the classic
 // eye, in model units: moved back by this, the model's centre is in the screen.
 constexpr float kRestDepthUnits = 5.0f;
-constexpr int kFullColourFilter = 2;
-constexpr int kRedGreenFilter = 0;
 
 Vec3 midpoint(Vec3 a, Vec3 b) { return 0.5f * (a + b); }
 
@@ -35,28 +34,33 @@ void anchorToWindow(const DeskPixels& desk, const ScreenRect& window, ModelAncho
     if (coversScreen) untilFullScreen = false;
 }
 
-void drawWindowStereo(const WindowStereo& stereo, const std::function<void(Vec3 eye)>& pass,
-                      std::ostream& out) {
-    const EyePair& eyes = stereo.eyes;
-    if (stereo.eyeFilter == kFullColourFilter) {
-        pass(midpoint(eyes.left, eyes.right));
-        return;
-    }
-    // The same two head-offset lines as the classic view, against the calibration.
+void writeWindowOffsetLines(const WindowStereo& stereo, std::ostream& out) {
     const smoothing::HeadBoxes& head = stereo.head;
     GLfloat unusedSkew[16];
     Camera::shearMatrix(unusedSkew, head.red.x - stereo.calibRed.x, head.red.y - stereo.calibRed.y,
                         out);
     Camera::shearMatrix(unusedSkew, head.cyan.x - stereo.calibCyan.x,
                         head.cyan.y - stereo.calibCyan.y, out);
+}
 
-    glColorMask(GL_TRUE, GL_FALSE, GL_FALSE, GL_TRUE);
-    pass(eyes.left);
-    glFlush();
-    glClear(GL_DEPTH_BUFFER_BIT);  // the red image stays
-    const GLboolean blue = stereo.eyeFilter == kRedGreenFilter ? GL_FALSE : GL_TRUE;
-    glColorMask(GL_FALSE, GL_TRUE, blue, GL_TRUE);
-    pass(eyes.right);
+Vec3 eyeOf(const EyePair& eyes, stereo::StereoEye eye) {
+    return eye == stereo::StereoEye::Left ? eyes.left : eyes.right;
+}
+
+void drawWindowAnaglyph(const WindowStereo& stereo, const std::function<void(Vec3 eye)>& pass) {
+    const EyePair& eyes = stereo.eyes;
+    if (stereo.fullColour) {
+        pass(midpoint(eyes.left, eyes.right));
+        return;
+    }
+    drawMaskedPasses(stereo.channels, stereo.swapEyes,
+                     [&](stereo::StereoEye eye) { pass(eyeOf(eyes, eye)); });
+}
+
+void drawWindowStereo(const WindowStereo& stereo, const std::function<void(Vec3 eye)>& pass,
+                      std::ostream& out) {
+    if (!stereo.fullColour) writeWindowOffsetLines(stereo, out);
+    drawWindowAnaglyph(stereo, pass);
 }
 
 void drawWindowPass(const ScreenRect& window, Vec3 eye, float modelScale,

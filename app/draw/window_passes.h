@@ -9,6 +9,8 @@
 #include "camera/window_projection.h"
 #include "realcamera/search/track_box.h"
 #include "smoothing/head_smoother.h"
+#include "stereo/mask_channels.h"
+#include "stereo/stereo_eye.h"
 
 // The window view's passes: off-axis frusta through the window's rectangle on
 // the screen, in millimetres of the real desk.
@@ -30,13 +32,19 @@ void drawWindowPass(const ScreenRect& window, Vec3 eye, float modelScale, const 
 // Which eyes the view's passes look from, against what.
 struct WindowStereo {
     EyePair eyes;
-    int eyeFilter;  // 0 red/green, 1 red/cyan, 2 full colour
+    bool fullColour;                // one pass from between the eyes
+    stereo::MaskChannels channels;  // otherwise each eye's colour mask
+    bool swapEyes;
     smoothing::HeadBoxes head;
     TrackBox calibRed;
     TrackBox calibCyan;
 };
-// Full colour: one pass from between the eyes; otherwise the left eye into
-// red and the right into green (and blue), after the classic view's head
-// offset lines to out. pass draws from one eye.
+// The classic view's two head offset lines, against the calibration, to out.
+void writeWindowOffsetLines(const WindowStereo& stereo, std::ostream& out);
+Vec3 eyeOf(const EyePair& eyes, stereo::StereoEye eye);
+// Full colour: one pass from between the eyes; otherwise each eye into its
+// colour mask's channels. pass draws from one eye.
+void drawWindowAnaglyph(const WindowStereo& stereo, const std::function<void(Vec3 eye)>& pass);
+// The same, with the offset lines before the colour masks' passes.
 void drawWindowStereo(const WindowStereo& stereo, const std::function<void(Vec3 eye)>& pass,
                       std::ostream& out);

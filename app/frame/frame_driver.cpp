@@ -8,10 +8,10 @@
 #include "app/frame/frame_timing.h"
 
 void drawPosedPasses(const ViewControls& view, float angle, float dt, Camera& camera,
-                     const std::function<void(Vec3 up, Vec3 side)>& passes) {
+                     const std::function<void(Vec3 up, Vec3 side)>& passes, bool clearWindow) {
     // The passes change the colour mask; popping this puts every channel back.
     glPushAttrib(GL_COLOR_BUFFER_BIT);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (clearWindow) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     glPushMatrix();
 

@@ -21,11 +21,13 @@ struct ViewControls {
     float rotRate;
 };
 
-// Clears the window, eases the controls toward their targets over dt, poses
-// the camera from them and the turn angle (degrees), then calls
-// passes(up, side); every colour channel is on again afterwards.
+// Clears the window (unless the passes write every pixel themselves), eases
+// the controls toward their targets over dt, poses the camera from them and
+// the turn angle (degrees), then calls passes(up, side); every colour channel
+// is on again afterwards.
 void drawPosedPasses(const ViewControls& view, float angle, float dt, Camera& camera,
-                     const std::function<void(Vec3 up, Vec3 side)>& passes);
+                     const std::function<void(Vec3 up, Vec3 side)>& passes,
+                     bool clearWindow = true);
 // Swaps the drawn frame in, calls afterSwap, reports GL errors to err and
 // puts polygonMode back (the camera panel leaves line mode behind).
 void presentFrame(const std::function<void()>& afterSwap, GLenum polygonMode, std::ostream& err);

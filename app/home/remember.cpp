@@ -26,6 +26,8 @@ GivenMenuOptions givenMenuOptions(const std::vector<std::string>& explicitOption
     options.tracker = given("tracker");
     options.view = given("view");
     options.still = given("still");
+    options.stereo = given("stereo");
+    options.swapEyes = given("swap-eyes");
     return options;
 }
 

@@ -19,6 +19,8 @@ struct GivenMenuOptions {
     bool tracker = false;
     bool view = false;
     bool still = false;
+    bool stereo = false;
+    bool swapEyes = false;
 };
 // explicitOptions: the long names given on the command line or in the
 // settings file; the variables are read here, through the one table of

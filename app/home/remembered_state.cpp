@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "app/options/viewer_options.h"
+#include "stereo/stereo_layout.h"
+
 namespace {
 
 // A rest box is in frame units; beyond this it is no box the tracker gave.
@@ -205,6 +208,17 @@ std::string writeLensColour(const std::optional<colours::LensColour>& colour) {
             [](const std::string& t, RememberedState& s) { return readBool(t, s.member); } \
     }
 
+#define LATER_INT_FIELD(key, member, lo, hi)                                                      \
+    Field {                                                                                       \
+        key, false, [](const RememberedState& s) { return std::to_string(s.member); },            \
+            [](const std::string& t, RememberedState& s) { return readInt(t, lo, hi, s.member); } \
+    }
+#define LATER_BOOL_FIELD(key, member)                                                      \
+    Field {                                                                                \
+        key, false, [](const RememberedState& s) { return writeBool(s.member); },          \
+            [](const std::string& t, RememberedState& s) { return readBool(t, s.member); } \
+    }
+
 // In the order written. A later key that an older file lacks is added with
 // required = false, the version staying the same.
 // A plain array: it outlives every static destructor, as the exit path needs.
@@ -215,7 +229,7 @@ constexpr Field kFields[] = {
     Field{"pose-rest", false, writePoseRest, readPoseRest},
     INT_FIELD("model", model, 0, 3),
     INT_FIELD("draw-mode", drawMode, 0, 1),
-    INT_FIELD("eye-filter", eyeFilter, 0, 2),
+    INT_FIELD("eye-filter", eyeFilter, 0, kEyeFilterCount - 1),
     INT_FIELD("camera-output", cameraOutput, 0, 3),
     INT_FIELD("camera-filter", cameraFilter, 0, 2),
     BOOL_FIELD("animate", animate),
@@ -227,6 +241,8 @@ constexpr Field kFields[] = {
     Field{"window", true, writeWindow, readWindow},
     LENS_COLOUR_FIELD("lens-colour-cyan", Cyan, lensColours.cyan),
     LENS_COLOUR_FIELD("lens-colour-red", Red, lensColours.red),
+    LATER_INT_FIELD("stereo-output", stereoOutput, 0, stereo::kStereoOutputCount - 1),
+    LATER_BOOL_FIELD("swap-eyes", swapEyes),
 };
 
 std::string trimmed(const std::string& text) {

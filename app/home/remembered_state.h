@@ -20,7 +20,7 @@ struct RememberedState {
     // Every menu setting, numbered as the menus number them.
     int model = 0;         // "Model Type": teapot, box, table, the model file
     int drawMode = 0;      // "Draw Mode": wireframe, solid
-    int eyeFilter = 0;     // "Eye Separation Filter": red/green, red/cyan, full colour
+    int eyeFilter = 0;     // "Eye Separation Filter": red/green, red/cyan, full colour, the mixes
     int cameraOutput = 1;  // "Camera Output To": bit 0 the panel, bit 1 the scene
     int cameraFilter = 0;  // "Camera Filter": base image, tracked cyan, tracked red
     bool animate = true;
@@ -29,6 +29,8 @@ struct RememberedState {
     bool smooth = false;
     bool glassesTracker = false;
     bool windowView = false;
+    int stereoOutput = 0;  // "Stereo Output", as stereo::StereoOutput numbers them
+    bool swapEyes = false;
 
     // The window's place and size, in screen pixels; unknown until a window
     // was seen (a run that ended in full screen keeps the one before).
@@ -40,7 +42,7 @@ struct RememberedState {
 
     // Each lens's learned colour, or none learned. Read back only within
     // the bounds learning keeps to; a file written before they were kept
-    // has none.
+    // has none (and one written before the stereo outputs has the anaglyph).
     colours::LearnedColours lensColours;
 };
 

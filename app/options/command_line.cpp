@@ -25,8 +25,9 @@ const char* const kFooter =
     "ANAGLYPH_VIEW=window and the window view's variables, ANAGLYPH_SEND_POSE,\n"
     "ANAGLYPH_RECEIVE_POSE, ANAGLYPH_MIRROR=1, ANAGLYPH_CAMERA_OFFSET_MM, ANAGLYPH_STILL=1,\n"
     "ANAGLYPH_DEBUG=1 (OpenCV's own log), ANAGLYPH_CAMERA_LOCK=1, ANAGLYPH_LEARN_COLOURS=1,\n"
-    "ANAGLYPH_CONFIG, ANAGLYPH_REMEMBER=1; an option wins over its variable, a variable over\n"
-    "the settings file. A switch variable takes 1/0, true/false, yes/no or on/off.\n"
+    "ANAGLYPH_CONFIG, ANAGLYPH_REMEMBER=1, ANAGLYPH_STEREO, ANAGLYPH_SWAP_EYES=1; an option\n"
+    "wins over its variable, a variable over the settings file. A switch variable takes 1/0,\n"
+    "true/false, yes/no or on/off.\n"
     "Keys: c calibrates, f full screen, l learns the lens colours, F12 saves a screenshot in\n"
     "~/Pictures/anaglyph, q or Escape quits. The right mouse button opens the menu.";
 
@@ -49,7 +50,21 @@ const GlutOption* glutOption(const std::string& arg) {
 // The names of a menu's entries, in the order of their menu values.
 using Names = std::vector<std::string>;
 const Names kModelNames{"teapot", "box", "table"};
-const Names kFilterNames{"red-green", "red-cyan", "full"};
+// The colour masks, then the mixed methods in their table's order.
+const Names kFilterNames = [] {
+    Names names{"red-green", "red-cyan", "full"};
+    for (const stereo::AnaglyphMethodName& method : stereo::anaglyphMethodNames()) {
+        names.push_back(method.value);
+    }
+    return names;
+}();
+const Names kStereoNames = [] {
+    Names names;
+    for (const stereo::StereoOutputName& output : stereo::stereoOutputNames()) {
+        names.push_back(output.value);
+    }
+    return names;
+}();
 const Names kDrawNames{"wire", "solid"};
 const Names kTrackerNames{"classic", "glasses"};
 
@@ -254,7 +269,18 @@ CommandLine parse(const std::vector<std::string>& args, const ViewerOptions& fro
     CLI::Option* modelType = addChoice(cli, "--model-type", modelName, kModelNames,
                                        "the model shown first (default teapot)");
     addChoice(cli, "--filter", filterName, kFilterNames,
-              "the colours of your glasses, or full colour without stereo (default red-green)");
+              "the colours of your glasses, or full colour without stereo (default red-green); "
+              "the -dubois, -half and -optimized filters mix both eyes' full-colour pictures "
+              "with published colour matrices instead of masking channels");
+    addChoice(cli, "--stereo", o.stereoText, kStereoNames,
+              "how the eyes reach the display: anaglyph as --filter says (default); left or "
+              "right alone in full colour; side-by-side or top-bottom halves for 3D TVs; rows "
+              "for line-interleaved monitors, the top row the left eye's; quad for a "
+              "quad-buffered stereo visual (ANAGLYPH_STEREO)")
+        ->type_name("OUTPUT");  // the seven names would push the help off its line
+    cli.add_flag("--swap-eyes", o.swapEyes,
+                 "each eye's picture where the other's goes, in every output "
+                 "(ANAGLYPH_SWAP_EYES)");
     addChoice(cli, "--draw", drawName, kDrawNames, "wireframe or filled (default wire)");
     addWindowViewOptions(cli, o.window);
     addHeadOptions(cli, o.head);
@@ -360,6 +386,11 @@ CommandLine parse(const std::vector<std::string>& args, const ViewerOptions& fro
     TrackerKind tracker;
     if (!trackerFromName(o.tracker, tracker)) {
         return fail("ANAGLYPH_TRACKER: " + o.tracker + " is not one of {classic,glasses}");
+    }
+    if (!o.stereoText.empty() && !stereo::stereoOutputFromName(o.stereoText, o.stereoOutput)) {
+        std::string names;
+        for (const std::string& name : kStereoNames) names += (names.empty() ? "" : ",") + name;
+        return fail("ANAGLYPH_STEREO: " + o.stereoText + " is not one of {" + names + "}");
     }
     describeSettings(cli, result);
     return result;

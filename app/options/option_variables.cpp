@@ -17,6 +17,8 @@ const std::vector<OptionVariable>& optionVariables() {
         {"smooth", "ANAGLYPH_SMOOTH", true},
         {"poll-ms", "ANAGLYPH_POLL_MS", false},
         {"predict-ms", "ANAGLYPH_PREDICT_MS", false},
+        {"stereo", "ANAGLYPH_STEREO", false},
+        {"swap-eyes", "ANAGLYPH_SWAP_EYES", true},
         {"view", "ANAGLYPH_VIEW", false},
         {"screen-mm", "ANAGLYPH_SCREEN_MM", false},
         {"camera-fov", "ANAGLYPH_CAMERA_FOV", false},

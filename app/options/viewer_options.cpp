@@ -19,6 +19,8 @@ ViewerOptions viewerOptionsFromEnvironment(const ViewerOptions& base) {
     overlayMillis("ANAGLYPH_PREDICT_MS", options.predictMs);
     overlayText("ANAGLYPH_TRACKER", options.tracker);
     overlayFlag("ANAGLYPH_REMEMBER", options.remember);
+    overlayText("ANAGLYPH_STEREO", options.stereoText);
+    overlayFlag("ANAGLYPH_SWAP_EYES", options.swapEyes);
     options.head = headOptionsFromEnvironment(options.head);
     return options;
 }

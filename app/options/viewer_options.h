@@ -7,6 +7,8 @@
 #include "realcamera/capture/capture_settings.h"
 #include "realcamera/real_camera.h"
 #include "smoothing/prediction.h"
+#include "stereo/anaglyph_method.h"
+#include "stereo/stereo_layout.h"
 
 // The tracker is polled at most ten times a second unless asked otherwise.
 constexpr int kDefaultPollMs = 100;
@@ -15,6 +17,9 @@ constexpr int kDefaultPredictMs = smoothing::kDefaultLeadMillis;
 constexpr int kBadMillis = -1;
 // The longest poll interval or lead accepted: ten seconds.
 constexpr int kMaxOptionMillis = 10000;
+// "Eye Separation Filter": red/green, red/cyan and full colour, then the mixed methods.
+constexpr int kFirstMethodFilter = 3;
+constexpr int kEyeFilterCount = kFirstMethodFilter + stereo::kAnaglyphMethodCount;
 
 // Everything the viewer is started with. The settings file gives the
 // defaults, the environment overrides them (viewerOptionsFromEnvironment) and
@@ -35,7 +40,10 @@ struct ViewerOptions {
     int model = 0;          // start values of the menu settings, as the menus number them
     int eyeFilter = 0;
     int drawMode = 0;
-    std::string modelFile;  // a model file to load; empty: the built-in models only
+    std::string modelFile;   // a model file to load; empty: the built-in models only
+    std::string stereoText;  // ANAGLYPH_STEREO: the output's name, read into stereoOutput
+    stereo::StereoOutput stereoOutput = stereo::StereoOutput::Anaglyph;
+    bool swapEyes = false;  // ANAGLYPH_SWAP_EYES=1: each eye's image where the other's goes
 
     WindowViewOptions window;  // --view window and the desk it needs
     HeadOptions head;          // head pose over UDP, --mirror, --camera-offset-mm

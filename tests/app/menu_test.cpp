@@ -123,6 +123,30 @@ TEST_F(MenuDispatch, ToggleWindowView) {
     EXPECT_EQ(app.m_windowView, windowView);
 }
 
+TEST_F(MenuDispatch, SwapEyes) {
+    EXPECT_FALSE(app.m_swapEyes);
+    app.menu(10);
+    EXPECT_TRUE(app.m_swapEyes);
+    app.menu(10);
+    EXPECT_FALSE(app.m_swapEyes);
+}
+
+TEST_F(MenuDispatch, StereoOutputsButQuadOnAWindowWithoutIt) {
+    app.set_stereo_output(3);
+    EXPECT_EQ(app.m_stereoOutput, stereo::StereoOutput::SideBySide);
+    app.set_stereo_output(7);  // past the menu: nothing
+    app.set_stereo_output(-1);
+    EXPECT_EQ(app.m_stereoOutput, stereo::StereoOutput::SideBySide);
+    // No GL window here, so none with a left and a right back buffer.
+    std::ostringstream said;
+    app.m_err = &said;
+    app.set_stereo_output(6);
+    EXPECT_EQ(app.m_stereoOutput, stereo::StereoOutput::SideBySide);
+    EXPECT_EQ(said.str(),
+              "Stereo output quad: the window has no quad-buffered stereo visual; the "
+              "side-by-side output stays\n");
+}
+
 TEST_F(MenuDispatch, CalibrateKeyDoesWhatTheMenuEntryDoes) {
     app.keyboard('c', 3, 4);
     Settings expected = before;

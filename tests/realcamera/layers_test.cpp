@@ -4,9 +4,9 @@
 // viewer's rooms run in their order too, none reaching up to the App; and
 // across the tree the tracker needs none of the viewer, the desk geometry,
 // the models or the smoothing, while the desk geometry, the smoothing and the
-// pose need nothing of the viewer, and the environment overlay nothing at
-// all. No folder's includes lead back to it. Every include is read, in either
-// form and relative or not.
+// pose need nothing of the viewer, the stereo outputs nothing of any of them,
+// and the environment overlay nothing at all. No folder's includes lead back
+// to it. Every include is read, in either form and relative or not.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -42,8 +42,8 @@ const fs::path kSourceRoot = fs::path(ANAGLYPH_SOURCE_DIR);
 const fs::path kRoot = kSourceRoot / "realcamera";
 const fs::path kAppRoot = kSourceRoot / "app";
 // The libraries whose folders must not include each other in a circle.
-const std::vector<std::string> kLibraries = {"app",        "camera",   "model",    "pose",
-                                             "realcamera", "settings", "smoothing"};
+const std::vector<std::string> kLibraries = {"app",        "camera",   "model",     "pose",
+                                             "realcamera", "settings", "smoothing", "stereo"};
 
 // The top folders a library may not include from.
 struct Barrier {
@@ -56,6 +56,8 @@ const std::vector<Barrier> kBarriers = {
     {"smoothing", {"app"}},
     {"pose", {"app"}},
     {"settings", {"app", "camera", "model", "pose", "realcamera", "smoothing"}},
+    // The stereo outputs' mixes, places and GL passes know nothing of the viewer.
+    {"stereo", {"app", "camera", "model", "pose", "realcamera", "settings", "smoothing"}},
 };
 
 // The place of a path's folder in layers, or -1 for a folder not listed.

@@ -94,6 +94,8 @@ TEST_F(Remember, EveryRememberedSettingIsApplied) {
     EXPECT_TRUE(app.m_smooth);
     EXPECT_EQ(app.m_realCamera.m_trackerKind, TrackerKind::Glasses);
     EXPECT_TRUE(app.m_windowView);
+    EXPECT_EQ(app.m_stereoOutput, stereo::StereoOutput::Rows);
+    EXPECT_TRUE(app.m_swapEyes);
 
     // Read back, the state is what was applied, with the GL test's window.
     RememberedState expected = want;
@@ -106,7 +108,8 @@ TEST_F(Remember, EveryRememberedSettingIsApplied) {
 
 TEST_F(Remember, GivenOptionsWinOverTheRememberedMenuSettings) {
     CleanEnvironment clean;
-    app.m_explicitOptions = {"model-type", "draw", "filter", "smooth", "tracker", "view", "still"};
+    app.m_explicitOptions = {"model-type", "draw",  "filter", "smooth",   "tracker",
+                             "view",       "still", "stereo", "swap-eyes"};
     app.apply_remembered_state();
     // What the options started (here their defaults) stays.
     EXPECT_EQ(app.m_model, 0);
@@ -118,6 +121,8 @@ TEST_F(Remember, GivenOptionsWinOverTheRememberedMenuSettings) {
     EXPECT_EQ(app.m_realCamera.m_trackerKind, TrackerKind::Classic);
     EXPECT_FALSE(app.m_windowView);
     EXPECT_TRUE(app.m_animate);
+    EXPECT_EQ(app.m_stereoOutput, stereo::StereoOutput::Anaglyph);
+    EXPECT_FALSE(app.m_swapEyes);
     // No option sets these: the remembered values.
     EXPECT_TRUE(app.m_calibRed == unusualState().calibRed);
     EXPECT_FALSE(app.m_lighting);
@@ -129,8 +134,12 @@ TEST_F(Remember, VariablesCountAsGivenToo) {
     CleanEnvironment clean({{"ANAGLYPH_SMOOTH", "0"},
                             {"ANAGLYPH_TRACKER", "classic"},
                             {"ANAGLYPH_VIEW", "classic"},
-                            {"ANAGLYPH_STILL", "0"}});
+                            {"ANAGLYPH_STILL", "0"},
+                            {"ANAGLYPH_STEREO", "anaglyph"},
+                            {"ANAGLYPH_SWAP_EYES", "0"}});
     app.apply_remembered_state();
+    EXPECT_EQ(app.m_stereoOutput, stereo::StereoOutput::Anaglyph);
+    EXPECT_FALSE(app.m_swapEyes);
     EXPECT_FALSE(app.m_smooth);
     EXPECT_EQ(app.m_realCamera.m_trackerKind, TrackerKind::Classic);
     EXPECT_FALSE(app.m_windowView);

@@ -30,7 +30,9 @@ const char* const kUnusualText =
     "window-view = 1\n"
     "window = -8 30 640 400\n"
     "lens-colour-cyan = -3 12 140 60 200\n"
-    "lens-colour-red = 2 8 150 40 150\n";
+    "lens-colour-red = 2 8 150 40 150\n"
+    "stereo-output = 5\n"
+    "swap-eyes = 1\n";
 
 void expectSame(const RememberedState& a, const RememberedState& b) {
     for (const auto& [x, y] :
@@ -44,6 +46,8 @@ void expectSame(const RememberedState& a, const RememberedState& b) {
     EXPECT_EQ(a.model, b.model);
     EXPECT_EQ(a.drawMode, b.drawMode);
     EXPECT_EQ(a.eyeFilter, b.eyeFilter);
+    EXPECT_EQ(a.stereoOutput, b.stereoOutput);
+    EXPECT_EQ(a.swapEyes, b.swapEyes);
     EXPECT_EQ(a.cameraOutput, b.cameraOutput);
     EXPECT_EQ(a.cameraFilter, b.cameraFilter);
     EXPECT_EQ(a.animate, b.animate);
@@ -137,6 +141,10 @@ TEST(RememberedState, DamagedTextsGiveTheDefaults) {
          "bad calibration-glasses"},
         {"a model past the menu", replaced("model = 2", "model = 4"), "bad model"},
         {"a negative filter", replaced("eye-filter = 1", "eye-filter = -1"), "bad eye-filter"},
+        {"a filter past the mixes", replaced("eye-filter = 1", "eye-filter = 8"), "bad eye-filter"},
+        {"an output past the menu", replaced("stereo-output = 5", "stereo-output = 7"),
+         "bad stereo-output"},
+        {"a swap that is 2", replaced("swap-eyes = 1", "swap-eyes = 2"), "bad swap-eyes"},
         {"a switch that is 2", replaced("smooth = 1", "smooth = 2"), "bad smooth"},
         {"a switch in words", replaced("smooth = 1", "smooth = true"), "bad smooth"},
         {"a number with a tail", replaced("draw-mode = 1", "draw-mode = 1x"), "bad draw-mode"},
@@ -161,6 +169,19 @@ TEST(RememberedState, NothingLearnedIsWrittenSo) {
     EXPECT_NE(none.find("\nlens-colour-cyan = none learned\nlens-colour-red = none learned\n"),
               std::string::npos)
         << none;
+}
+
+TEST(RememberedState, AFileFromBeforeTheStereoOutputsStillReadsWithTheAnaglyph) {
+    std::string text = kUnusualText;
+    text.erase(text.find("stereo-output"));
+    const StateRead read = parseStateText(text);
+    ASSERT_TRUE(read.ok) << read.error;
+    EXPECT_EQ(read.state.stereoOutput, 0);
+    EXPECT_FALSE(read.state.swapEyes);
+    EXPECT_TRUE(read.state.lensColours.any());
+    // A mixed method's filter reads too.
+    text.replace(text.find("eye-filter = 1"), 14, "eye-filter = 7");
+    EXPECT_EQ(parseStateText(text).state.eyeFilter, 7);
 }
 
 TEST(RememberedState, AFileFromBeforeLensColoursStillReads) {
@@ -213,7 +234,9 @@ TEST(RememberedState, LensColoursBeyondTheSafeBoundsAreRefused) {
         const StateRead read = parseStateText(text);
         EXPECT_EQ(read.ok, c.ok) << c.name << ": " << read.error;
         if (c.ok) {
-            EXPECT_EQ(stateText(read.state).substr(stateText(read.state).find("lens-colour")),
+            const std::string written = stateText(read.state);
+            const std::size_t lens = written.find("lens-colour");
+            EXPECT_EQ(written.substr(lens, written.find("stereo-output") - lens),
                       text.substr(text.find("lens-colour")))
                 << c.name;
         } else {

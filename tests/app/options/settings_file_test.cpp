@@ -263,6 +263,8 @@ const std::vector<KeyCase>& keyCases() {
         {"camera-fov", {"--camera-fov", "70"}, "camera-fov = 70"},
         {"ipd", {"--ipd", "58.5"}, "ipd = 58.5"},
         {"still", {"--still"}, "still = true"},
+        {"stereo", {"--stereo", "side-by-side"}, "stereo = \"side-by-side\""},
+        {"swap-eyes", {"--swap-eyes"}, "swap-eyes = true"},
         {"tracker", {"--tracker", "glasses"}, "tracker = \"glasses\""},
         {"remember", {"--remember"}, "remember = true"},
         {"send-pose", {"--send-pose", "127.0.0.1:4243"}, "send-pose = \"127.0.0.1:4243\""},
