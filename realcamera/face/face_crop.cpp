@@ -73,10 +73,12 @@ cv::Mat cropPixels(const cv::Mat& bgr, const CropSquare& crop, int size) {
     cv::Point2f origin = toFrame(crop, {0.5f / size, 0.5f / size});
 
     cv::Mat source = bgr;
+    cv::Point2f scale(1.0f, 1.0f);
     if (step > kMaxBilinearShrink) {
         // Average the part of the frame the crop covers down to about the
         // crop's own resolution, then sample that.
-        const float reach = crop.side * 0.75f;  // > half the diagonal
+        const float reach =
+            0.5f * crop.side * (std::abs(std::cos(crop.angle)) + std::abs(std::sin(crop.angle)));
         cv::Rect area(cv::Point(static_cast<int>(std::floor(crop.centre.x - reach)),
                                 static_cast<int>(std::floor(crop.centre.y - reach))),
                       cv::Point(static_cast<int>(std::ceil(crop.centre.x + reach)) + 1,
@@ -86,22 +88,16 @@ cv::Mat cropPixels(const cv::Mat& bgr, const CropSquare& crop, int size) {
             const cv::Size small(std::max(1, static_cast<int>(std::lround(area.width / step))),
                                  std::max(1, static_cast<int>(std::lround(area.height / step))));
             cv::resize(bgr(area), source, small, 0, 0, cv::INTER_AREA);
-            // cv::resize maps a small pixel's centre s to area.tl + (s + 0.5) * f - 0.5
-            // with f the exact factor per axis.
-            const float fx = static_cast<float>(area.width) / small.width;
-            const float fy = static_cast<float>(area.height) / small.height;
-            origin = {(origin.x - area.x + 0.5f) / fx - 0.5f,
-                      (origin.y - area.y + 0.5f) / fy - 0.5f};
-            const cv::Matx23f map(across.x / fx, down.x / fx, origin.x, across.y / fy, down.y / fy,
-                                  origin.y);
-            cv::Mat out;
-            cv::warpAffine(source, out, map, cv::Size(size, size),
-                           cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT,
-                           cv::Scalar::all(0));
-            return out;
+            // cv::resize puts a small pixel's centre s at area.tl + (s + 0.5) * f - 0.5,
+            // f the exact factor of each axis.
+            scale = {static_cast<float>(small.width) / area.width,
+                     static_cast<float>(small.height) / area.height};
+            origin = {(origin.x - area.x + 0.5f) * scale.x - 0.5f,
+                      (origin.y - area.y + 0.5f) * scale.y - 0.5f};
         }
     }
-    const cv::Matx23f map(across.x, down.x, origin.x, across.y, down.y, origin.y);
+    const cv::Matx23f map(across.x * scale.x, down.x * scale.x, origin.x, across.y * scale.y,
+                          down.y * scale.y, origin.y);
     cv::Mat out;
     cv::warpAffine(source, out, map, cv::Size(size, size), cv::INTER_LINEAR | cv::WARP_INVERSE_MAP,
                    cv::BORDER_CONSTANT, cv::Scalar::all(0));

@@ -86,12 +86,8 @@ std::optional<FaceDetection> FaceTracker::track(const cv::Mat& bgr, double frame
         m_face.reset();
         return std::nullopt;
     }
-    // The search places the crop; the follower, which sees the face four
-    // times as large, measures it.
-    const FaceDetection seed = found.front();
-    m_lastRun.followed = true;
-    m_face = followFace(bgr, seed);
-    if (!m_face) m_face = seed;
+    // The search's own keypoints: the next frame's crop is cut around them.
+    m_face = found.front();
     return m_face;
 }
 
