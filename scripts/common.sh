@@ -36,8 +36,9 @@ TEST_PACKAGES=(libgtest-dev libx11-dev xvfb xauth x11-utils xdotool
     # real photographs behind the viewer in tracking_bench's conditions:
     # the sample images of OpenCV's documentation
     opencv-doc
-    # more real faces for the face tracker's tests: scikit-image's sample data
-    python3-skimage)
+    # real faces for the face tracker's tests: scikit-image's and
+    # matplotlib's sample photographs
+    python3-skimage python-matplotlib-data)
 # What scripts/plot_smoothing needs to draw the smoothing figure (not the tests).
 PLOT_PACKAGES=(gnuplot-nox)
 

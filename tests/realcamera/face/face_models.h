@@ -14,10 +14,10 @@ inline face::ModelLookup testModelLookup() {
     return face::faceModelDirectory(n > 0 ? std::string(path, static_cast<size_t>(n)) : "");
 }
 
-// In a test body: the folder, or skip.
-#define FACE_MODELS_OR_SKIP(directory)                             \
-    const face::ModelLookup directory##Lookup = testModelLookup(); \
-    if (!directory##Lookup.problem.empty()) {                      \
-        GTEST_SKIP() << directory##Lookup.problem;                 \
-    }                                                              \
-    const std::string directory = directory##Lookup.directory
+// In a test body: `name` is the model folder, or the test skips.
+#define FACE_MODELS_OR_SKIP(name)                              \
+    const face::ModelLookup name##_lookup = testModelLookup(); \
+    if (!name##_lookup.problem.empty()) {                      \
+        GTEST_SKIP() << name##_lookup.problem;                 \
+    }                                                          \
+    const std::string name = name##_lookup.directory
