@@ -8,14 +8,9 @@
 #include <cmath>
 #include <opencv2/imgproc.hpp>
 
-namespace {
+#include "tests/realcamera/face/eyes_at.h"
 
-face::FaceDetection eyesAt(cv::Point2f right, cv::Point2f left) {
-    face::FaceDetection f;
-    f.points[face::kRightEye] = right;
-    f.points[face::kLeftEye] = left;
-    return f;
-}
+namespace {
 
 // The weighted centre of the bright pixels of a grey picture.
 cv::Point2d brightCentre(const cv::Mat& bgr) {

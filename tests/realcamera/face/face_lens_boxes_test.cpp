@@ -6,14 +6,9 @@
 
 #include <cmath>
 
-namespace {
+#include "tests/realcamera/face/eyes_at.h"
 
-face::FaceDetection eyesAt(cv::Point2f right, cv::Point2f left) {
-    face::FaceDetection f;
-    f.points[face::kRightEye] = right;
-    f.points[face::kLeftEye] = left;
-    return f;
-}
+namespace {
 
 void expectBox(const TrackBox& box, float x, float y, float w, float h, const char* what) {
     EXPECT_NEAR(box.x, x, 1e-5f) << what;

@@ -101,13 +101,23 @@ TEST(FaceTracker, BothEyesOnRealFacesInEveryCondition) {
     }
 }
 
-TEST(FaceTracker, KeypointsAsTheModelNamesThem) {
-    FACE_MODELS_OR_SKIP(models);
+// A fresh tracker and the first photograph; skips without the models.
+class OnePhoto : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const face::ModelLookup lookup = testModelLookup();
+        if (!lookup.problem.empty()) GTEST_SKIP() << lookup.problem;
+        pixels = photoOf(photo);
+        ASSERT_FALSE(pixels.empty());
+        tracker = loadTracker(lookup.directory);
+        ASSERT_TRUE(tracker);
+    }
     const faces::FacePhoto& photo = faces::facePhotos().front();
-    const cv::Mat pixels = photoOf(photo);
-    ASSERT_FALSE(pixels.empty());
-    auto tracker = loadTracker(models);
-    ASSERT_TRUE(tracker);
+    cv::Mat pixels;
+    std::unique_ptr<face::FaceTracker> tracker;
+};
+
+TEST_F(OnePhoto, KeypointsAsTheModelNamesThem) {
     const faces::FaceFrame frame = faces::placeFace(pixels, photo, faces::skinRoom(cv::Mat(), 2),
                                                     faces::Placement{}, faces::Glasses::None);
     const auto found = tracker->track(frame.image, 0);
@@ -123,13 +133,7 @@ TEST(FaceTracker, KeypointsAsTheModelNamesThem) {
     EXPECT_GT(found->score, face::kSearchMinScore);
 }
 
-TEST(FaceTracker, FollowsAMovingFaceThenSearchesWhenItLeaves) {
-    FACE_MODELS_OR_SKIP(models);
-    const faces::FacePhoto& photo = faces::facePhotos().front();
-    const cv::Mat pixels = photoOf(photo);
-    ASSERT_FALSE(pixels.empty());
-    auto tracker = loadTracker(models);
-    ASSERT_TRUE(tracker);
+TEST_F(OnePhoto, FollowsAMovingFaceThenSearchesWhenItLeaves) {
     const cv::Mat room = faces::skinRoom(cv::Mat(), 21);
     faces::Placement start;
     start.eyeDistancePx = 50;
@@ -186,10 +190,7 @@ TEST(FaceTracker, NoFaceInRoomsOfSkinColouredShapes) {
     }
 }
 
-TEST(FaceTracker, SearchesByTheFrameTimesGiven) {
-    FACE_MODELS_OR_SKIP(models);
-    auto tracker = loadTracker(models);
-    ASSERT_TRUE(tracker);
+TEST_F(OnePhoto, SearchesByTheFrameTimesGiven) {
     // Two seconds of 30 fps frames with no face: ten searches a second.
     const cv::Mat room = faces::skinRoom(cv::Mat(), 8);
     int searches = 0;
@@ -199,9 +200,6 @@ TEST(FaceTracker, SearchesByTheFrameTimesGiven) {
     }
     EXPECT_EQ(searches, 20);
     // A still face for 1.3 s: searched at 0 and again once a second has passed.
-    const faces::FacePhoto& photo = faces::facePhotos().front();
-    const cv::Mat pixels = photoOf(photo);
-    ASSERT_FALSE(pixels.empty());
     tracker->reset();
     const faces::FaceFrame still =
         faces::placeFace(pixels, photo, room, faces::Placement{}, faces::Glasses::None);
