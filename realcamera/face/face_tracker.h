@@ -30,8 +30,9 @@ class FaceTracker {
     ~FaceTracker();
 
     // The face in an 8-bit BGR frame taken at frameMillis (any clock that
-    // grows; the caller's), or nothing. On a Wait step the held face is not
-    // re-measured: nothing is returned.
+    // grows; the caller's), or nothing. On a Wait step (no face, a search
+    // ran less than 100 ms ago) nothing is returned; an empty frame or one
+    // of another type is no frame: nothing, and nothing changes.
     std::optional<FaceDetection> track(const cv::Mat& bgr, double frameMillis);
 
     // What the last track() call ran, for the panel and the benchmark.

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
+#include <opencv2/core.hpp>
 #include <string>
 
 #include "realcamera/face/face_model_files.h"
@@ -187,6 +187,61 @@ TEST(FaceTracker, NoFaceInRoomsOfSkinColouredShapes) {
         const std::vector<face::FaceDetection> seen = tracker->searchFrame(room.image);
         EXPECT_TRUE(seen.empty()) << "room " << r << ": a face of score " << seen.front().score
                                   << " at " << seen.front().box;
+    }
+}
+
+TEST_F(OnePhoto, AMirroredPictureAndFramesThatAreNone) {
+    faces::Placement place;
+    place.rollDeg = 10;
+    const faces::FaceFrame frame = faces::placeFace(pixels, photo, faces::skinRoom(cv::Mat(), 4),
+                                                    place, faces::Glasses::FramedLenses);
+    faces::FaceFrame mirrored = frame;
+    cv::flip(frame.image, mirrored.image, 1);
+    const double lastColumn = frame.image.cols - 1;
+    mirrored.eyeOnLeft = {lastColumn - frame.eyeOnRight.x, frame.eyeOnRight.y};
+    mirrored.eyeOnRight = {lastColumn - frame.eyeOnLeft.x, frame.eyeOnLeft.y};
+    EXPECT_TRUE(onBothEyes(tracker->track(mirrored.image, 0), mirrored));
+    EXPECT_TRUE(onBothEyes(tracker->track(mirrored.image, kFrameMs), mirrored));
+    EXPECT_TRUE(tracker->lastRun().followed);
+    // No picture, or not 8-bit BGR: nothing found, nothing run, the face kept.
+    for (const cv::Mat& none : {cv::Mat(), cv::Mat(480, 640, CV_8UC1, cv::Scalar(128))}) {
+        EXPECT_FALSE(tracker->track(none, 2 * kFrameMs));
+        EXPECT_FALSE(tracker->lastRun().searched || tracker->lastRun().followed);
+    }
+    EXPECT_TRUE(onBothEyes(tracker->track(mirrored.image, 3 * kFrameMs), mirrored));
+    EXPECT_FALSE(tracker->lastRun().searched);
+}
+
+TEST_F(OnePhoto, TheOnceASecondSearchKeepsTheSameViewer) {
+    // Two people 55 px between the eyes, one on the left, one on the right.
+    // Each in turn steps in alone first and is followed; then both are in
+    // view, and the search after a second must keep the one followed
+    // (whichever of the two the model likes better).
+    const faces::FacePhoto& other = faces::facePhotos().back();
+    const cv::Mat otherPixels = photoOf(other);
+    ASSERT_FALSE(otherPixels.empty());
+    faces::Placement left, right;
+    left.eyeDistancePx = right.eyeDistancePx = 55;
+    left.eyesMid = {170, 200};
+    right.eyesMid = {470, 210};
+    const cv::Mat room = faces::skinRoom(cv::Mat(), 9);
+    const faces::FaceFrame alone[] = {
+        faces::placeFace(pixels, photo, room, left, faces::Glasses::None),
+        faces::placeFace(otherPixels, other, room, right, faces::Glasses::None)};
+    const cv::Mat both =
+        faces::placeFace(otherPixels, other, alone[0].image, right, faces::Glasses::None).image;
+    for (int viewer = 0; viewer < 2; ++viewer) {
+        tracker->reset();
+        int searches = 0;
+        for (int k = 0; k < 40; ++k) {
+            const cv::Mat& scene = k < 3 ? alone[viewer].image : both;
+            const faces::FaceFrame frame =
+                faces::throughWebcam({scene, {}, {}}, faces::WebcamLook{}, 50 + k);
+            const auto found = tracker->track(frame.image, k * kFrameMs);
+            searches += tracker->lastRun().searched;
+            EXPECT_TRUE(onBothEyes(found, alone[viewer])) << "viewer " << viewer << ", frame " << k;
+        }
+        EXPECT_EQ(searches, 2) << "viewer " << viewer;
     }
 }
 
