@@ -14,21 +14,16 @@ namespace face {
 
 namespace {
 
-std::vector<FaceDetection> runOn(FaceNet& net, const ModelShape& shape, const cv::Mat& bgr,
-                                 const CropSquare& crop, float minScore) {
-    static const std::vector<Anchor> detectAnchors =
-        ssdAnchors(detectModelShape().inputSize, detectModelShape().strides);
-    static const std::vector<Anchor> followAnchors =
-        ssdAnchors(followModelShape().inputSize, followModelShape().strides);
-    const std::vector<Anchor>& anchors =
-        shape.inputSize == detectModelShape().inputSize ? detectAnchors : followAnchors;
-    const RawOutputs raw = net.run(cropPixels(bgr, crop, shape.inputSize));
+std::vector<FaceDetection> runOn(FaceNet& net, const std::vector<Anchor>& anchors,
+                                 const cv::Mat& bgr, const CropSquare& crop, float minScore) {
+    const int inputSize = net.inputSize();
+    const RawOutputs raw = net.run(cropPixels(bgr, crop, inputSize));
     if (raw.scores.rows != static_cast<int>(anchors.size()) ||
         raw.regressors.cols != kRegressorValues) {
         return {};
     }
     std::vector<FaceDetection> faces = mergeOverlaps(decodeFaces(
-        raw.scores.ptr<float>(), raw.regressors.ptr<float>(), anchors, shape.inputSize, minScore));
+        raw.scores.ptr<float>(), raw.regressors.ptr<float>(), anchors, inputSize, minScore));
     std::vector<FaceDetection> inFrame;
     for (const FaceDetection& face : faces) {
         const FaceDetection mapped = toFrame(crop, face);
@@ -40,7 +35,10 @@ std::vector<FaceDetection> runOn(FaceNet& net, const ModelShape& shape, const cv
 }  // namespace
 
 FaceTracker::FaceTracker(std::unique_ptr<FaceNet> search, std::unique_ptr<FaceNet> follow)
-    : m_search(std::move(search)), m_follow(std::move(follow)) {}
+    : m_search(std::move(search)),
+      m_follow(std::move(follow)),
+      m_searchAnchors(ssdAnchors(detectModelShape().inputSize, detectModelShape().strides)),
+      m_followAnchors(ssdAnchors(followModelShape().inputSize, followModelShape().strides)) {}
 
 FaceTracker::~FaceTracker() = default;
 
@@ -58,13 +56,13 @@ std::unique_ptr<FaceTracker> FaceTracker::load(const std::string& modelDirectory
 }
 
 std::vector<FaceDetection> FaceTracker::searchFrame(const cv::Mat& bgr) {
-    return runOn(*m_search, detectModelShape(), bgr, wholeFrameSquare(bgr.size()), kSearchMinScore);
+    return runOn(*m_search, m_searchAnchors, bgr, wholeFrameSquare(bgr.size()), kSearchMinScore);
 }
 
 std::optional<FaceDetection> FaceTracker::followFace(const cv::Mat& bgr,
                                                      const FaceDetection& last) {
     const std::vector<FaceDetection> faces =
-        runOn(*m_follow, followModelShape(), bgr, followSquare(last), kFollowMinScore);
+        runOn(*m_follow, m_followAnchors, bgr, followSquare(last), kFollowMinScore);
     if (faces.empty()) return std::nullopt;
     return faces.front();
 }

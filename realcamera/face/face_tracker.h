@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "realcamera/face/face_anchors.h"
 #include "realcamera/face/face_detection.h"
 #include "realcamera/face/face_schedule.h"
 
@@ -54,6 +55,7 @@ class FaceTracker {
     FaceTracker(std::unique_ptr<FaceNet> search, std::unique_ptr<FaceNet> follow);
     std::unique_ptr<FaceNet> m_search;
     std::unique_ptr<FaceNet> m_follow;
+    std::vector<Anchor> m_searchAnchors, m_followAnchors;
     FaceSchedule m_schedule;
     std::optional<FaceDetection> m_face;
     LastRun m_lastRun;
