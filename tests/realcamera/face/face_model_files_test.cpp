@@ -64,6 +64,8 @@ TEST_F(ScratchFolder, BuildTreeFirstThenTheInstalledShareFolder) {
     ASSERT_EQ(where.size(), 2u);
     EXPECT_EQ(where[0], "/opt/x/bin/face");
     EXPECT_EQ(where[1], "/opt/x/share/anaglyph/face");
+    // This test's own program, as the viewer finds its own.
+    EXPECT_EQ(fs::path(face::currentExecutablePath()).filename(), "face_model_files_test");
 
     // Neither folder exists: the build tree's is named.
     const fs::path exe = m_dir / "bin" / "anaglyph";
