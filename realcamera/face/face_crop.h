@@ -22,8 +22,9 @@ struct CropSquare {
 // margin for the motion between two frames.
 inline constexpr float kFollowCropEyeDistances = 4.0f;
 // ...and its centre lies this many eye distances below the eyes' midpoint,
-// towards the mouth, so the face sits in it as the 128 model was trained.
-inline constexpr float kFollowCropDrop = 0.4f;
+// towards the nose: of 0.2, 0.4 and 0.6 (and widths 3.2, 4 and 4.8) the one
+// whose eyes came out closest on the face benchmark's real faces.
+inline constexpr float kFollowCropDrop = 0.2f;
 
 // The frame padded at its short sides to a square.
 CropSquare wholeFrameSquare(cv::Size frame);

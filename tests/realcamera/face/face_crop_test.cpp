@@ -33,16 +33,16 @@ TEST(FaceCrop, WholeFramePaddedToASquareAtItsCentre) {
 }
 
 TEST(FaceCrop, FollowingSquareFourEyeDistancesWideBelowTheEyes) {
-    // Eyes 40 px apart: 160 px square, centre 0.4 x 40 = 16 px below them.
+    // Eyes 40 px apart: 160 px square, centre 0.2 x 40 = 8 px below them.
     face::CropSquare s = face::followSquare(eyesAt({100, 100}, {140, 100}));
     EXPECT_FLOAT_EQ(s.side, 160.0f);
     EXPECT_NEAR(s.angle, 0.0f, 1e-6f);
     EXPECT_NEAR(s.centre.x, 120.0f, 1e-4f);
-    EXPECT_NEAR(s.centre.y, 116.0f, 1e-4f);
+    EXPECT_NEAR(s.centre.y, 108.0f, 1e-4f);
     // A mirrored picture (the right eye on the right) gives the same square.
     const face::CropSquare m = face::followSquare(eyesAt({140, 100}, {100, 100}));
     EXPECT_NEAR(m.angle, 0.0f, 1e-6f);
-    EXPECT_NEAR(m.centre.y, 116.0f, 1e-4f);
+    EXPECT_NEAR(m.centre.y, 108.0f, 1e-4f);
     // Rolled by 15 degrees clockwise: the square turns with the eyes and its
     // centre drops square to their line.
     const float a = static_cast<float>(15.0 * CV_PI / 180.0);
@@ -50,8 +50,8 @@ TEST(FaceCrop, FollowingSquareFourEyeDistancesWideBelowTheEyes) {
     s = face::followSquare(eyesAt(mid - half, mid + half));
     EXPECT_NEAR(s.angle, a, 1e-5f);
     EXPECT_NEAR(s.side, 160.0f, 1e-3f);
-    EXPECT_NEAR(s.centre.x, 200.0f - 16.0f * std::sin(a), 1e-3f);
-    EXPECT_NEAR(s.centre.y, 200.0f + 16.0f * std::cos(a), 1e-3f);
+    EXPECT_NEAR(s.centre.x, 200.0f - 8.0f * std::sin(a), 1e-3f);
+    EXPECT_NEAR(s.centre.y, 200.0f + 8.0f * std::cos(a), 1e-3f);
 }
 
 TEST(FaceCrop, PixelsAndTheWayBackAgreeOnAPaintedDot) {
