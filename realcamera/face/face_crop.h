@@ -31,6 +31,15 @@ CropSquare wholeFrameSquare(cv::Size frame);
 // Around the eyes of the last face, turned with them.
 CropSquare followSquare(const FaceDetection& last);
 
+// The crop holds still while the face does: it moves to `wanted` only when
+// that lies more than this fraction of the side away from `held`, or is this
+// much larger or smaller, or turned by more than kCropHoldTurn. A crop cut
+// afresh around every frame's slightly different eyes would add its own
+// resampling to the eyes' noise.
+inline constexpr float kCropHoldShift = 0.03f;
+inline constexpr float kCropHoldTurn = 0.03f;  // radians, about 1.7 degrees
+CropSquare steadyCrop(const CropSquare& held, const CropSquare& wanted);
+
 // A point given as fractions of the crop (0..1 across it) in frame pixels.
 cv::Point2f toFrame(const CropSquare& crop, cv::Point2f fraction);
 // A detection decoded in crop fractions, in frame pixels: its keypoints

@@ -54,6 +54,31 @@ TEST(FaceCrop, FollowingSquareFourEyeDistancesWideBelowTheEyes) {
     EXPECT_NEAR(s.centre.y, 200.0f + 8.0f * std::cos(a), 1e-3f);
 }
 
+TEST(FaceCrop, HeldWhileTheFaceIsStillMovedWhenItIsNot) {
+    const face::CropSquare held{{200, 150}, 100, 0.0f};
+    struct Case {
+        face::CropSquare wanted;
+        bool kept;
+    };
+    // 3 % of a 100 px side is 3 px; the turn limit 0.03 radians.
+    const Case cases[] = {
+        {{{201, 151}, 101, 0.01f}, true},     // noise: a pixel, a pixel wider, a little turn
+        {{{203, 150}, 100, 0.0f}, true},      // just at the limit
+        {{{203.5f, 150}, 100, 0.0f}, false},  // moved
+        {{{200, 147.5f}, 100, 0.0f}, true},  {{{200, 150}, 104, 0.0f}, false},  // came nearer
+        {{{200, 150}, 100, -0.04f}, false},                                     // turned
+    };
+    for (const Case& c : cases) {
+        const face::CropSquare got = face::steadyCrop(held, c.wanted);
+        const face::CropSquare& expected = c.kept ? held : c.wanted;
+        EXPECT_EQ(got.centre, expected.centre) << c.wanted.centre << " " << c.wanted.side;
+        EXPECT_EQ(got.side, expected.side);
+        EXPECT_EQ(got.angle, expected.angle);
+    }
+    // No crop held yet: the wanted one.
+    EXPECT_EQ(face::steadyCrop({}, held).centre, held.centre);
+}
+
 TEST(FaceCrop, PixelsAndTheWayBackAgreeOnAPaintedDot) {
     struct Case {
         cv::Point2f right, left;  // the eyes that place the crop
