@@ -75,33 +75,35 @@ void FaceTracker::reset() {
     m_lastRun = {};
 }
 
+std::vector<FaceDetection> FaceTracker::searchNow(const cv::Mat& bgr, double frameMillis) {
+    m_lastRun.searched = true;
+    m_schedule.searched(frameMillis);
+    return searchFrame(bgr);
+}
+
 std::optional<FaceDetection> FaceTracker::track(const cv::Mat& bgr, double frameMillis) {
     m_lastRun = {};
     if (bgr.empty() || bgr.type() != CV_8UC3) return std::nullopt;
     const Step step = m_schedule.next(frameMillis, m_face.has_value());
     if (step == Step::Wait) return std::nullopt;
-    std::vector<FaceDetection> found;
     if (step == Step::Search) {
-        m_lastRun.searched = true;
-        m_schedule.searched(frameMillis);
-        found = searchFrame(bgr);
+        const std::vector<FaceDetection> found = searchNow(bgr, frameMillis);
         // The search's own keypoints: the next frame's crop is cut around
-        // them. While following, it keeps the same viewer; one it does not
-        // see there (a face too small for the whole-frame model) is still
-        // followed.
-        if (!m_face) return m_face = found.empty() ? std::nullopt : std::optional(found.front());
-        if (auto same = sameViewer(found, *m_face)) return m_face = same;
+        // them. It keeps the viewer being followed; a held face it does not
+        // see is gone: the follower alone also scores some face-like corners
+        // of a room as faces (as high as 0.77 where real faces score 0.70 and
+        // up), the search none (at most 0.60 where real faces score 0.77).
+        if (m_face) {
+            if (auto same = sameViewer(found, *m_face)) return m_face = same;
+        }
+        return m_face = found.empty() ? std::nullopt : std::optional(found.front());
     }
     m_lastRun.followed = true;
     m_face = followFace(bgr, *m_face);
     if (m_face) return m_face;
     // Lost in the crop: the whole frame, at once when the rate allows.
-    if (!m_lastRun.searched) {
-        if (!m_schedule.maySearchAfterLoss(frameMillis)) return std::nullopt;
-        m_lastRun.searched = true;
-        m_schedule.searched(frameMillis);
-        found = searchFrame(bgr);
-    }
+    if (!m_schedule.maySearchAfterLoss(frameMillis)) return std::nullopt;
+    const std::vector<FaceDetection> found = searchNow(bgr, frameMillis);
     if (!found.empty()) m_face = found.front();
     return m_face;
 }

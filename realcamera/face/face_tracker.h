@@ -3,7 +3,9 @@
 // follows the face in a square crop about four eye distances wide around the
 // last eyes with the 128 model; searches again when the crop loses the face
 // and at least once a second, and with no face at most ten times a second
-// (face_schedule.h). Not thread-safe: one caller thread.
+// (face_schedule.h). That search settles who is there: it keeps the viewer
+// being followed (face_choice.h), and a face it does not see is gone. Not
+// thread-safe: one caller thread.
 #include <memory>
 #include <opencv2/core.hpp>
 #include <optional>
@@ -16,10 +18,13 @@
 
 namespace face {
 
-// Below this score an anchor is no face. The search asks for more than the
-// follower, which sees only the crop where a face just was.
-inline constexpr float kSearchMinScore = 0.6f;
-inline constexpr float kFollowMinScore = 0.5f;
+// Below this score an anchor is no face. On the face benchmark's frames the
+// search scored real faces 0.77 and up and rooms without a face at most
+// 0.60; the follower, which only looks where a face just was, real faces
+// 0.70 and up (face-like corners of rooms up to 0.77: the once-a-second
+// search settles those).
+inline constexpr float kSearchMinScore = 0.7f;
+inline constexpr float kFollowMinScore = 0.6f;
 
 class FaceNet;
 
@@ -54,6 +59,8 @@ class FaceTracker {
     std::optional<FaceDetection> followFace(const cv::Mat& bgr, const FaceDetection& last);
 
   private:
+    // A search of the whole frame that the schedule and lastRun count.
+    std::vector<FaceDetection> searchNow(const cv::Mat& bgr, double frameMillis);
     FaceTracker(std::unique_ptr<FaceNet> search, std::unique_ptr<FaceNet> follow);
     std::unique_ptr<FaceNet> m_search;
     std::unique_ptr<FaceNet> m_follow;

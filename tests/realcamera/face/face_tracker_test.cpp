@@ -265,6 +265,12 @@ TEST_F(OnePhoto, SearchesByTheFrameTimesGiven) {
     }
     // 30 x 33.3 ms = 1000 ms: frame 30 is the first a second after frame 0.
     EXPECT_EQ(searchedAt, (std::vector<int>{0, 30}));
+    // The face is gone at the next once-a-second search (frame 60): the
+    // search alone says so, the follower is not asked.
+    for (int k = 40; k < 60; ++k) ASSERT_TRUE(tracker->track(still.image, k * kFrameMs));
+    EXPECT_FALSE(tracker->track(room, 60 * kFrameMs));
+    EXPECT_TRUE(tracker->lastRun().searched);
+    EXPECT_FALSE(tracker->lastRun().followed);
 }
 
 }  // namespace
