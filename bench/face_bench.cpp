@@ -15,6 +15,7 @@
 
 #include "realcamera/face/face_anchors.h"
 #include "realcamera/face/face_crop.h"
+#include "realcamera/face/face_decode.h"
 #include "realcamera/face/face_model_files.h"
 #include "realcamera/face/face_net.h"
 #include "realcamera/face/face_tracker.h"
@@ -47,6 +48,22 @@ struct Tally {
     std::vector<double> eyeErrors, distanceErrors;
 };
 
+// The highest score each model gives anywhere in a square (no threshold).
+float highestScore(face::FaceNet& net, const cv::Mat& bgr, const face::CropSquare& crop) {
+    const face::ModelShape& shape = net.inputSize() == face::detectModelShape().inputSize
+                                        ? face::detectModelShape()
+                                        : face::followModelShape();
+    const std::vector<face::Anchor> anchors = face::ssdAnchors(shape.inputSize, shape.strides);
+    const face::RawOutputs raw = net.run(face::cropPixels(bgr, crop, net.inputSize()));
+    float best = 0;
+    for (const face::FaceDetection& f :
+         face::decodeFaces(raw.scores.ptr<float>(), raw.regressors.ptr<float>(), anchors,
+                           net.inputSize(), 0.0f)) {
+        best = std::max(best, f.score);
+    }
+    return best;
+}
+
 void accuracyTable(const std::string& models, const std::vector<cv::Mat>& backdrops) {
     std::printf(
         "Real faces: both eyes within a quarter eye distance; %d takes x %d frames per "
@@ -57,6 +74,7 @@ void accuracyTable(const std::string& models, const std::vector<cv::Mat>& backdr
     std::printf(
         "|--------------------|------------|-----------------|--------------|------------|"
         "------------|\n");
+    float lowestSearch = 1, lowestFollow = 1;  // of the faces found on these frames
     for (const faces::Glasses glasses : faces::allGlasses()) {
         for (const cv::Size size : kSizes) {
             for (const bool evening : {false, true}) {
@@ -91,6 +109,9 @@ void accuracyTable(const std::string& models, const std::vector<cv::Mat>& backdr
                             const faces::EyeErrors e =
                                 faces::eyeErrors(found->points[face::kRightEye],
                                                  found->points[face::kLeftEye], frame);
+                            float& lowest =
+                                tracker->lastRun().searched ? lowestSearch : lowestFollow;
+                            lowest = std::min(lowest, found->score);
                             tally.good += e.bothWithin(kWithinEyeDistance);
                             tally.eyeErrors.push_back(e.onLeft);
                             tally.eyeErrors.push_back(e.onRight);
@@ -108,26 +129,49 @@ void accuracyTable(const std::string& models, const std::vector<cv::Mat>& backdr
             }
         }
     }
-    std::printf("\n");
+    std::printf(
+        "\nThe lowest score of a real face found: %.2f by the search (threshold %.2f), "
+        "%.2f by the follower (threshold %.2f)\n\n",
+        lowestSearch, face::kSearchMinScore, lowestFollow, face::kFollowMinScore);
 }
 
 void falseFaces(const std::string& models, const std::vector<cv::Mat>& backdrops) {
     constexpr int kRooms = 40;
-    int searched = 0, withFace = 0;
+    std::string error;
+    auto tracker = face::FaceTracker::load(models, error);
+    auto search = face::FaceNet::load(models + "/" + face::kDetectModelFile.name,
+                                      face::detectModelShape().inputSize, error);
+    auto follow = face::FaceNet::load(models + "/" + face::kFollowModelFile.name,
+                                      face::followModelShape().inputSize, error);
+    int withFace = 0, crops = 0;
+    float highestSearch = 0, highestFollow = 0;
     for (int r = 0; r < kRooms; ++r) {
-        std::string error;
-        auto tracker = face::FaceTracker::load(models, error);
         const cv::Mat backdrop =
             r % 2 || backdrops.empty() ? cv::Mat() : backdrops[(r / 2) % backdrops.size()];
         const faces::FaceFrame room{faces::skinRoom(backdrop, 500 + r), {}, {}};
-        const faces::FaceFrame seen = faces::throughWebcam(room, faces::drawLook(r), r);
-        ++searched;
-        withFace += !tracker->searchFrame(seen.image).empty();
+        const cv::Mat seen = faces::throughWebcam(room, faces::drawLook(r), r).image;
+        withFace += !tracker->searchFrame(seen).empty();
+        highestSearch = std::max(highestSearch,
+                                 highestScore(*search, seen, face::wholeFrameSquare(seen.size())));
+        // The follower's crops where a face of 30, 60 or 90 px might have been.
+        for (int y = 100; y < 400; y += 75) {
+            for (int x = 100; x < 560; x += 115) {
+                for (const float d : {30.0f, 60.0f, 90.0f}) {
+                    face::FaceDetection eyes;
+                    eyes.points[face::kRightEye] = {x - d / 2, static_cast<float>(y)};
+                    eyes.points[face::kLeftEye] = {x + d / 2, static_cast<float>(y)};
+                    highestFollow = std::max(highestFollow,
+                                             highestScore(*follow, seen, face::followSquare(eyes)));
+                    ++crops;
+                }
+            }
+        }
     }
     std::printf(
-        "Rooms with skin-coloured shapes and no face: %d of %d searched frames gave a "
-        "face\n\n",
-        withFace, searched);
+        "Rooms with skin-coloured shapes and no face: %d of %d searched frames gave a face;\n"
+        "  the highest score anywhere in them: %.2f by the search, %.2f by the follower over %d "
+        "crops\n\n",
+        withFace, kRooms, highestSearch, highestFollow, crops);
 }
 
 void jitter(const std::string& models) {

@@ -90,9 +90,8 @@ std::optional<FaceDetection> FaceTracker::track(const cv::Mat& bgr, double frame
         const std::vector<FaceDetection> found = searchNow(bgr, frameMillis);
         // The search's own keypoints: the next frame's crop is cut around
         // them. It keeps the viewer being followed; a held face it does not
-        // see is gone: the follower alone also scores some face-like corners
-        // of a room as faces (as high as 0.77 where real faces score 0.70 and
-        // up), the search none (at most 0.60 where real faces score 0.77).
+        // see is gone, as the follower alone also finds faces in some
+        // face-like corners of a room (face_tracker.h).
         if (m_face) {
             if (auto same = sameViewer(found, *m_face)) return m_face = same;
         }

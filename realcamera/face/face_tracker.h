@@ -21,8 +21,8 @@ namespace face {
 // Below this score an anchor is no face. On the face benchmark's frames the
 // search scored real faces 0.77 and up and rooms without a face at most
 // 0.60; the follower, which only looks where a face just was, real faces
-// 0.70 and up (face-like corners of rooms up to 0.77: the once-a-second
-// search settles those).
+// 0.67 and up, but face-like corners of rooms up to 0.77: the
+// once-a-second search settles those.
 inline constexpr float kSearchMinScore = 0.7f;
 inline constexpr float kFollowMinScore = 0.6f;
 
