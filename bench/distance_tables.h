@@ -15,6 +15,7 @@
 
 #include "camera/eye_geometry.h"
 #include "realcamera/real_camera.h"
+#include "realcamera/search/glasses_geometry.h"
 #include "tools/scenes/distance_scenes.h"
 
 namespace distance_tables {
@@ -22,8 +23,8 @@ namespace distance_tables {
 constexpr double kDistancesMm[] = {350, 450, 550, 650, 750, 900, 1100, 1300, 1500};
 constexpr int kDistances = sizeof kDistancesMm / sizeof kDistancesMm[0];
 constexpr int kScenesPerCell = 20;
-// The eye distance the window view assumes by default; the lens pitch is the same 63 mm.
-constexpr float kIpdMm = 63.0f;
+// The depth of a pair comes from its lens centres, as far apart as the glasses' lenses.
+constexpr float kIpdMm = static_cast<float>(glasses_geometry::kLensPitchMm);
 const cv::Size kFrameSizes[] = {{320, 240}, {640, 480}};
 const scenes::Light kLights[] = {scenes::Light::Daylight, scenes::Light::EveningWebcam};
 const char* const kTrackerNames[] = {"classic", "glasses", "true centres"};
@@ -153,10 +154,12 @@ inline void print(const Tables& tables) {
     constexpr int kRowWidth = 44, kCellWidth = 6;
     const auto& settings = scenes::allSettings();
     std::printf(
-        "\nAt real distances: lenses 45 x 30 mm, centres 63 mm apart, a 60 degree webcam; %d\n"
+        "\nAt real distances: lenses %.0f x %.0f mm, centres %.0f mm apart, a 60 degree webcam; "
+        "%d\n"
         "scenes a cell, each one frame on a fresh tracker. Found: both lenses reported, each\n"
         "lens box's centre inside its true (rolled) lens rectangle.\n",
-        kScenesPerCell);
+        glasses_geometry::kLensWidthMm, glasses_geometry::kLensHeightMm,
+        glasses_geometry::kLensPitchMm, kScenesPerCell);
     for (int t = 0; t < 2; ++t) {
         for (int s = 0; s < 2; ++s) {
             std::printf("\n%s tracker, %d x %d: found of %d\n\n", kTrackerNames[t],

@@ -2,17 +2,18 @@
 
 #include <opencv2/core.hpp>
 
+#include "realcamera/search/glasses_geometry.h"
+
 // The pinhole webcam the distance scenes are seen through and the cardboard
 // glasses' real sizes: how many pixels a length in millimetres spans at a
 // distance, and where a point in front of the webcam lands in its image.
 namespace scenes {
 
-// A cardboard pair's lens, and the card between the two lenses.
-constexpr double kLensWidthMm = 45.0;
-constexpr double kLensHeightMm = 30.0;
-constexpr double kLensInnerGapMm = 18.0;
-// Lens centre to lens centre: 63 mm, an average adult's eye distance.
-constexpr double kLensPitchMm = kLensWidthMm + kLensInnerGapMm;
+// The painted pair is the pair the trackers assume.
+using glasses_geometry::kLensHeightMm;
+using glasses_geometry::kLensInnerGapMm;
+using glasses_geometry::kLensPitchMm;
+using glasses_geometry::kLensWidthMm;
 // A typical laptop or desk webcam's horizontal field of view.
 constexpr double kDefaultFovDeg = 60.0;
 

@@ -11,13 +11,15 @@
 
 #include "camera/eye_geometry.h"
 #include "realcamera/real_camera.h"
+#include "realcamera/search/glasses_geometry.h"
 #include "smoothing/head_smoother.h"
 #include "tests/support/artifacts.h"
 #include "tools/scenes/distance_scenes.h"
 
 namespace {
 
-constexpr float kLensPitchMm = 63.0f;  // the scenes' lens centres, and the default --ipd
+// The scenes' lens centres, and the default --ipd.
+constexpr float kLensPitchMm = static_cast<float>(glasses_geometry::kLensPitchMm);
 constexpr int kSeeds = 4;
 
 struct Boxes {
