@@ -15,7 +15,11 @@ struct FaceNet::Impl {
     std::vector<std::string> outputs;
 };
 
-void limitOpenCvThreads() { cv::setNumThreads(kNetThreads); }
+void limitOpenCvThreads() {
+    // Setting it rebuilds OpenCV's thread pool: only when it differs, so a
+    // second tracker's load does not pull the pool from under a running loop.
+    if (cv::getNumThreads() != kNetThreads) cv::setNumThreads(kNetThreads);
+}
 
 FaceNet::FaceNet(std::unique_ptr<Impl> impl, int inputSize)
     : m_impl(std::move(impl)), m_inputSize(inputSize) {}

@@ -13,9 +13,11 @@ inline constexpr int kNetThreads = 2;
 
 // OpenCV 4.6's dnn runs its layers through cv::parallel_for_, whose thread
 // pool (Debian builds it on TBB) is the process's one: cv::setNumThreads is
-// process-wide and there is no per-net setting. FaceTracker::load calls this
-// once; it caps every OpenCV parallel loop of the process at kNetThreads
-// (the glasses trackers run their own kernels and do not use them).
+// process-wide and there is no per-net setting. FaceTracker::load calls this;
+// it caps every OpenCV parallel loop of the process at kNetThreads (the
+// glasses trackers run their own kernels and do not use them). Changing the
+// count rebuilds the pool, so the first load belongs where no other thread
+// is inside OpenCV (before the capture starts); later calls change nothing.
 void limitOpenCvThreads();
 
 struct RawOutputs {
