@@ -25,11 +25,13 @@ namespace {
 namespace fs = std::filesystem;
 
 // Lowest first; "" is realcamera/ itself (the tracker's poll), above every
-// stage and below only the capture that feeds it.
+// stage and below only the capture that feeds it. The face tracker sits on
+// top: it takes the glasses' geometry and boxes, and nothing of the glasses
+// tracker includes it (or needs OpenCV's dnn).
 const std::vector<std::string> kLayers = {
     "simd",       "frames",    "integral", "pass/hls", "pass/background",
     "pass/score", "pass/gate", "pass",     "colours",  "search",
-    "glasses",    "",          "capture",
+    "glasses",    "",          "capture",  "face",
 };
 
 // The viewer's rooms, lowest first; "" is app/ itself (the App, its input
