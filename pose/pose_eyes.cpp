@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "realcamera/search/glasses_geometry.h"
+
 namespace {
 
+constexpr float kLensWidthMm = static_cast<float>(glasses_geometry::kLensWidthMm);
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kMmPerCm = 10.0;
 
@@ -60,7 +63,7 @@ EyePair eyesOf(const HeadPose& pose, const HeadRest& rest, float ipdMm) {
 LensBoxes lensBoxesOf(const WebcamModel& webcam, const EyePair& eyes) {
     const auto box = [&](Vec3 eye) {
         const ImagePoint centre = imagePointOf(webcam, eye);
-        const ImagePoint beside = imagePointOf(webcam, eye + Vec3{kLensSideMm, 0.0f, 0.0f});
+        const ImagePoint beside = imagePointOf(webcam, eye + Vec3{kLensWidthMm, 0.0f, 0.0f});
         return boxAround(centre, std::abs(beside.x - centre.x), webcam.imageAspect);
     };
     return {box(eyes.left), box(eyes.right)};

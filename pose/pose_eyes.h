@@ -38,9 +38,6 @@ struct LensBoxes {
     TrackBox red;   // before the left eye
     TrackBox cyan;  // before the right eye
 };
-// The lenses of cardboard glasses are about this wide.
-constexpr float kLensSideMm = 40.0f;
-
 // Square boxes (in image pixels) centred where the webcam sees each eye, as
-// wide as a lens at the eye's depth.
+// wide as a lens (glasses_geometry::kLensWidthMm) at the eye's depth.
 LensBoxes lensBoxesOf(const WebcamModel& webcam, const EyePair& eyes);
