@@ -100,26 +100,16 @@ void LiveSource::captureLoop(Shared& shared, Grabber& grabber, LiveTiming timing
 
 LiveSource::LiveSource(std::unique_ptr<Grabber> grabber, LiveTiming timing)
     : m_shared(std::make_shared<Shared>()), m_timing(timing) {
-    captureThreadStarted();
-    auto run = [shared = m_shared, grabber = std::move(grabber), timing]() mutable {
-        captureLoop(*shared, *grabber, timing);
-        // The camera's objects go on this thread, before it counts as ended:
-        // after that nothing of the camera library may run here.
-        grabber.reset();
-        {
+    m_thread =
+        startCountedThread([shared = m_shared, grabber = std::move(grabber), timing]() mutable {
+            captureLoop(*shared, *grabber, timing);
+            // The camera's objects go on this thread, before it counts as ended:
+            // after that nothing of the camera library may run here.
+            grabber.reset();
             std::lock_guard<std::mutex> lock(shared->mutex);
             shared->finished = true;
             shared->wake.notify_all();
-        }
-        shared.reset();
-        captureThreadFinished();
-    };
-    try {
-        m_thread = std::thread(std::move(run));
-    } catch (...) {
-        captureThreadFinished();  // no thread was made
-        throw;
-    }
+        });
 }
 
 LiveSource::~LiveSource() {
