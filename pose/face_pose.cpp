@@ -46,7 +46,7 @@ bool finite(const cv::Point2f& p) { return std::isfinite(p.x) && std::isfinite(p
 // back with the picture.
 FacePoints unmirrored(const FacePoints& seen, cv::Size frame) {
     FacePoints points = seen;
-    for (cv::Point2f& p : points) p.x = static_cast<float>(frame.width) - p.x;
+    for (cv::Point2f& p : points) p.x = static_cast<float>(frame.width - 1) - p.x;
     std::swap(points[kFaceRightEye], points[kFaceLeftEye]);
     std::swap(points[kFaceRightEar], points[kFaceLeftEar]);
     return points;
@@ -82,7 +82,9 @@ std::optional<FacePose> facePoseOf(const WebcamModel& webcam, cv::Size frame,
     if (std::hypot(eyes.x, eyes.y) < 1.0) return std::nullopt;
 
     const double focal = 0.5 * frame.width / std::tan(0.5 * webcam.horizontalFovDeg / kDegPerRad);
-    const cv::Matx33d lens(focal, 0, 0.5 * frame.width, 0, focal, 0.5 * frame.height, 0, 0, 1);
+    // The picture's middle, in pixel centres.
+    const double middleX = 0.5 * (frame.width - 1), middleY = 0.5 * (frame.height - 1);
+    const cv::Matx33d lens(focal, 0, middleX, 0, focal, middleY, 0, 0, 1);
     std::vector<cv::Point3d> model;
     std::vector<cv::Point2d> image;
     for (int i = 0; i < kFacePointCount; ++i) {

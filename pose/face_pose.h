@@ -21,7 +21,8 @@ enum FacePoint {
     kFaceLeftEar,
     kFacePointCount
 };
-using FacePoints = std::array<cv::Point2f, kFacePointCount>;  // frame pixels
+// Frame pixels, OpenCV's pixel centres: pixel (i, j) is the point (i, j).
+using FacePoints = std::array<cv::Point2f, kFacePointCount>;
 
 // The generic face in mm, in the head's own axes, which are the desk's for a
 // head facing the screen upright: x to the person's right, y up, z out of the

@@ -48,7 +48,8 @@ void headAxes(const Placed& p, V& right, V& up, V& back) {
 }
 
 // Where a webcam at the top edge's middle, facing the viewer, sees a desk
-// point, in frame pixels: desk right is the picture's left unless mirrored.
+// point, in frame pixels (pixel centres: the picture's left edge is x = -0.5):
+// desk right is the picture's left unless mirrored.
 cv::Point2f pixelOf(V point, bool mirrored) {
     const double halfWidth = std::tan(0.5 * kFovDeg * kRad);
     const double halfHeight = halfWidth * kFrame.height / kFrame.width;
@@ -56,7 +57,8 @@ cv::Point2f pixelOf(V point, bool mirrored) {
     const double up = (point.y - 0.5 * kScreenHeightMm) / point.z;
     const double u = 0.5 + (mirrored ? 1.0 : -1.0) * right / (2.0 * halfWidth);
     const double v = 0.5 - up / (2.0 * halfHeight);
-    return {static_cast<float>(u * kFrame.width), static_cast<float>(v * kFrame.height)};
+    return {static_cast<float>(u * kFrame.width - 0.5),
+            static_cast<float>(v * kFrame.height - 0.5)};
 }
 
 FacePoints seenPoints(const Placed& p, bool mirrored, double noisePx, cv::RNG& rng) {
