@@ -20,11 +20,13 @@ namespace {
 namespace fs = std::filesystem;
 
 // Lowest first; "" is realcamera/ itself (the tracker's poll), above every
-// stage and below only the capture that feeds it.
+// stage and below only the capture that feeds it. The face tracker sits on
+// top: it takes the glasses' geometry and boxes, and nothing of the glasses
+// tracker includes it (or needs OpenCV's dnn).
 const std::vector<std::string> kLayers = {
     "simd",       "frames",    "integral", "pass/hls", "pass/background",
     "pass/score", "pass/gate", "pass",     "colours",  "search",
-    "glasses",    "",          "capture",
+    "glasses",    "",          "capture",  "face",
 };
 
 const fs::path kSourceRoot = fs::path(ANAGLYPH_SOURCE_DIR);

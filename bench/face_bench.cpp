@@ -1,0 +1,248 @@
+// The face tracker on real faces (photographs placed at 30-90 px between
+// the eyes at 640 x 480, rolled up to 15 degrees, through a cheap webcam),
+// side by side at 640 x 480 and 320 x 240 and with no glasses, painted
+// lenses and lenses in a white frame: how often both eyes land within a
+// quarter eye distance, the median eye and eye-distance errors; then rooms
+// with skin-coloured shapes and no face, the jitter of a still face, and the
+// cost of each step against one forward pass of each model.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "realcamera/face/face_anchors.h"
+#include "realcamera/face/face_crop.h"
+#include "realcamera/face/face_model_files.h"
+#include "realcamera/face/face_net.h"
+#include "realcamera/face/face_tracker.h"
+#include "tools/scenes/face_scenes.h"
+
+namespace {
+
+namespace faces = scenes::faces;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kTakesPerPhoto = 12;
+constexpr int kFramesPerTake = 20;
+constexpr double kFrameMs = 1000.0 / 30.0;  // a 30 frames a second webcam
+constexpr double kWithinEyeDistance = 0.25;
+const cv::Size kSizes[] = {{640, 480}, {320, 240}};
+
+double seconds(Clock::time_point since) {
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+}
+
+std::string executablePath() {
+    char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string();
+}
+
+struct Tally {
+    int good = 0, frames = 0;
+    std::vector<double> eyeErrors, distanceErrors;
+};
+
+void accuracyTable(const std::string& models, const std::vector<cv::Mat>& backdrops) {
+    std::printf(
+        "Real faces: both eyes within a quarter eye distance; %d takes x %d frames per "
+        "photograph, tracked at 30 frames a second\n\n",
+        kTakesPerPhoto, kFramesPerTake);
+    std::printf("| %-18s | %-10s | %-15s | %12s | %10s | %10s |\n", "glasses", "frame", "photos",
+                "both eyes", "eye err", "dist err");
+    std::printf(
+        "|--------------------|------------|-----------------|--------------|------------|"
+        "------------|\n");
+    for (const faces::Glasses glasses : faces::allGlasses()) {
+        for (const cv::Size size : kSizes) {
+            Tally tally;
+            for (const faces::FacePhoto& photo : faces::facePhotos()) {
+                const cv::Mat pixels = faces::loadFacePhoto(photo);
+                if (pixels.empty()) continue;
+                for (int take = 0; take < kTakesPerPhoto; ++take) {
+                    std::string error;
+                    auto tracker = face::FaceTracker::load(models, error);
+                    const uint64_t seed = 100 + take;
+                    const faces::Placement start = faces::drawPlacement(seed);
+                    const cv::Mat room = faces::skinRoom(
+                        backdrops.empty() ? cv::Mat() : backdrops[take % backdrops.size()], seed);
+                    const cv::Point2d step((take % 5) - 2.0, (take % 3) - 1.0);
+                    const faces::WebcamLook look = faces::drawLook(seed);
+                    for (int k = 0; k < kFramesPerTake; ++k) {
+                        const faces::FaceFrame frame = faces::takeFrame(
+                            pixels, photo, room, start, step, glasses, size, look, seed, k);
+                        const auto found = tracker->track(frame.image, k * kFrameMs);
+                        ++tally.frames;
+                        if (!found) continue;
+                        const faces::EyeErrors e = faces::eyeErrors(
+                            found->points[face::kRightEye], found->points[face::kLeftEye], frame);
+                        tally.good += e.bothWithin(kWithinEyeDistance);
+                        tally.eyeErrors.push_back(e.onLeft);
+                        tally.eyeErrors.push_back(e.onRight);
+                        tally.distanceErrors.push_back(e.distance);
+                    }
+                }
+            }
+            char frameName[16];
+            std::snprintf(frameName, sizeof frameName, "%dx%d", size.width, size.height);
+            std::printf("| %-18s | %-10s | %-15zu | %5.1f %% %4d | %8.1f %% | %8.1f %% |\n",
+                        faces::glassesName(glasses), frameName, faces::facePhotos().size(),
+                        100.0 * tally.good / std::max(1, tally.frames), tally.frames,
+                        100.0 * median(tally.eyeErrors), 100.0 * median(tally.distanceErrors));
+        }
+    }
+    std::printf("\n");
+}
+
+void falseFaces(const std::string& models, const std::vector<cv::Mat>& backdrops) {
+    constexpr int kRooms = 40;
+    int searched = 0, withFace = 0;
+    for (int r = 0; r < kRooms; ++r) {
+        std::string error;
+        auto tracker = face::FaceTracker::load(models, error);
+        const cv::Mat backdrop =
+            r % 2 || backdrops.empty() ? cv::Mat() : backdrops[(r / 2) % backdrops.size()];
+        const faces::FaceFrame room{faces::skinRoom(backdrop, 500 + r), {}, {}};
+        const faces::FaceFrame seen = faces::throughWebcam(room, faces::drawLook(r), r);
+        ++searched;
+        withFace += !tracker->searchFrame(seen.image).empty();
+    }
+    std::printf(
+        "Rooms with skin-coloured shapes and no face: %d of %d searched frames gave a "
+        "face\n\n",
+        withFace, searched);
+}
+
+void jitter(const std::string& models) {
+    const faces::FacePhoto& photo = faces::facePhotos().front();
+    const cv::Mat pixels = faces::loadFacePhoto(photo);
+    std::string error;
+    auto tracker = face::FaceTracker::load(models, error);
+    faces::Placement still;
+    still.eyeDistancePx = 60;
+    const cv::Mat room = faces::skinRoom(cv::Mat(), 7);
+    faces::WebcamLook look;  // gain 1, gamma 1, sensor noise sigma 3, JPEG 80
+    constexpr int kFrames = 90;
+    std::vector<cv::Point2d> left, right;
+    for (int k = 0; k < kFrames; ++k) {
+        const faces::FaceFrame frame = faces::takeFrame(
+            pixels, photo, room, still, {0, 0}, faces::Glasses::None, {640, 480}, look, 9, k);
+        const auto found = tracker->track(frame.image, k * kFrameMs);
+        if (!found) continue;
+        cv::Point2d a = found->points[face::kRightEye], b = found->points[face::kLeftEye];
+        if (a.x > b.x) std::swap(a, b);
+        left.push_back(a);
+        right.push_back(b);
+    }
+    auto spread = [](const std::vector<cv::Point2d>& points) {
+        cv::Point2d mean(0, 0);
+        for (const cv::Point2d& p : points) mean += p;
+        mean *= 1.0 / std::max<size_t>(1, points.size());
+        double sum = 0;
+        for (const cv::Point2d& p : points) sum += (p - mean).dot(p - mean);
+        return std::sqrt(sum / std::max<size_t>(1, points.size()));
+    };
+    std::printf(
+        "Still face at 640x480, 60 px between the eyes, sensor noise sigma %.0f, %d frames "
+        "(%zu found): raw eye jitter (rms distance from the mean) %.2f px left, %.2f px "
+        "right\n\n",
+        look.noiseSigma, kFrames, left.size(), spread(left), spread(right));
+}
+
+void cost(const std::string& models) {
+    constexpr int kRuns = 100;
+    std::string error;
+    auto detect = face::FaceNet::load(models + "/" + face::kDetectModelFile.name,
+                                      face::detectModelShape().inputSize, error);
+    auto followNet = face::FaceNet::load(models + "/" + face::kFollowModelFile.name,
+                                         face::followModelShape().inputSize, error);
+    auto tracker = face::FaceTracker::load(models, error);
+    const faces::FacePhoto& photo = faces::facePhotos().front();
+    faces::Placement place;
+    const faces::FaceFrame frame = faces::throughWebcam(
+        faces::placeFace(faces::loadFacePhoto(photo), photo, faces::skinRoom(cv::Mat(), 3), place,
+                         faces::Glasses::None),
+        faces::WebcamLook{}, 3);
+    // The passes alone on the very squares the steps cut, each step timed
+    // beside its pass in turn so that the machine's other load falls on both.
+    const std::vector<face::FaceDetection> seen = tracker->searchFrame(frame.image);
+    if (seen.empty()) {
+        std::printf("cost: no face found in the timing frame\n");
+        return;
+    }
+    const cv::Mat square256 =
+        face::cropPixels(frame.image, face::wholeFrameSquare(frame.image.size()), 256);
+    const cv::Mat square128 = face::cropPixels(frame.image, face::followSquare(seen.front()), 128);
+    auto msOf = [](auto&& step) {
+        const auto start = Clock::now();
+        step();
+        return 1000.0 * seconds(start);
+    };
+    std::vector<double> pass256, pass128, search, follow;
+    for (int i = 0; i <= kRuns; ++i) {
+        const double times[] = {msOf([&] { detect->run(square256); }),
+                                msOf([&] { tracker->searchFrame(frame.image); }),
+                                msOf([&] { followNet->run(square128); }),
+                                msOf([&] { tracker->followFace(frame.image, seen.front()); })};
+        if (i == 0) continue;  // warm-up
+        pass256.push_back(times[0]);
+        search.push_back(times[1]);
+        pass128.push_back(times[2]);
+        follow.push_back(times[3]);
+    }
+    std::printf(
+        "Cost on %d OpenCV threads (median of %d, ms): one pass of the 256 model %.2f, of "
+        "the 128 model %.2f;\n  search of the whole 640x480 frame %.2f (%.2f x the 256 "
+        "pass); following in the crop %.2f (%.2f x the 128 pass)\n",
+        cv::getNumThreads(), kRuns, median(pass256), median(pass128), median(search),
+        median(search) / median(pass256), median(follow), median(follow) / median(pass128));
+
+    // Thirty frames a second of a room without a face for three seconds.
+    tracker->reset();
+    const faces::FaceFrame empty{faces::skinRoom(cv::Mat(), 11), {}, {}};
+    int searches = 0;
+    const auto start = Clock::now();
+    constexpr int kEmptyFrames = 90;
+    for (int k = 0; k < kEmptyFrames; ++k) {
+        tracker->track(empty.image, k * kFrameMs);
+        searches += tracker->lastRun().searched;
+    }
+    const double spent = seconds(start);
+    std::printf(
+        "No face in view: %d searches in %.1f s of 30 fps frames (%.1f a second), %.2f "
+        "ms a frame on average\n",
+        searches, kEmptyFrames * kFrameMs / 1000.0, searches / (kEmptyFrames * kFrameMs / 1000.0),
+        1000.0 * spent / kEmptyFrames);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // `face_bench cost`: only the cost lines.
+    const bool costOnly = argc > 1 && std::string(argv[1]) == "cost";
+    const face::ModelLookup models = face::faceModelDirectory(executablePath());
+    if (!models.problem.empty()) {
+        std::printf("%s\n", models.problem.c_str());
+        return 1;
+    }
+    for (const faces::FacePhoto& photo : faces::facePhotos()) {
+        if (faces::loadFacePhoto(photo).empty()) std::printf("missing photograph %s\n", photo.path);
+    }
+    const std::vector<cv::Mat> backdrops = faces::loadBackdrops();
+    if (!costOnly) {
+        accuracyTable(models.directory, backdrops);
+        falseFaces(models.directory, backdrops);
+        jitter(models.directory);
+    }
+    cost(models.directory);
+    return 0;
+}
