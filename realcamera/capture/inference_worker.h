@@ -19,13 +19,6 @@
 #include "realcamera/capture/process_quit.h"
 #include "realcamera/frames/frame_source.h"
 
-// The frame a result belongs to, as the source delivered it.
-struct FrameStamp {
-    CaptureClock::time_point arrival{};
-    std::uint64_t sequence = 0;  // 0: no frame yet
-    bool readOnTake = false;
-};
-
 template <class Result>
 struct StampedResult {
     Result result{};
@@ -47,6 +40,7 @@ class InferenceWorker {
     explicit InferenceWorker(Infer infer,
                              std::chrono::milliseconds stopWait = kLibraryThreadStopWait)
         : m_shared(std::make_shared<Shared>()), m_stopWait(stopWait) {
+        m_link->worker = this;
         m_thread = startCountedThread([shared = m_shared, infer = std::move(infer)]() mutable {
             pthread_setname_np(pthread_self(), "inference");
             work(*shared, infer);
@@ -59,6 +53,11 @@ class InferenceWorker {
     }
 
     ~InferenceWorker() {
+        {
+            // A tap still set on a source hands this worker nothing more.
+            std::lock_guard<std::mutex> lock(m_link->mutex);
+            m_link->worker = nullptr;
+        }
         std::unique_lock<std::mutex> lock(m_shared->mutex);
         m_shared->stop = true;
         m_shared->changed.notify_all();
@@ -78,15 +77,20 @@ class InferenceWorker {
     // before and not started yet. The pixels are copied into a buffer that
     // goes round, so after the first frames nothing is allocated.
     void submit(const cv::Mat& image, const FrameStamp& stamp) {
-        image.copyTo(m_spare);
-        std::lock_guard<std::mutex> lock(m_shared->mutex);
-        cv::swap(m_shared->pending, m_spare);
-        m_shared->pendingStamp = stamp;
-        m_shared->hasPending = true;
-        m_shared->changed.notify_all();
+        std::lock_guard<std::mutex> link(m_link->mutex);
+        submitLinked(image, stamp);
     }
     void submit(const CapturedFrame& frame) {
         submit(frame.image, {frame.arrival, frame.sequence, frame.readOnTake});
+    }
+
+    // A tap (frame_source.h) that submits each frame a live source delivers,
+    // as it arrives, for as long as this worker lives; the source may outlive it.
+    FrameTap tap() {
+        return [link = m_link](const cv::Mat& image, const FrameStamp& stamp) {
+            std::lock_guard<std::mutex> lock(link->mutex);
+            if (link->worker != nullptr) link->worker->submitLinked(image, stamp);
+        };
     }
 
     // The newest result for a frame later than out's, if there is one;
@@ -131,6 +135,22 @@ class InferenceWorker {
     }
 
   private:
+    // submit's work, under the link's lock: the one caller of m_spare at a time.
+    void submitLinked(const cv::Mat& image, const FrameStamp& stamp) {
+        image.copyTo(m_spare);
+        std::lock_guard<std::mutex> lock(m_shared->mutex);
+        cv::swap(m_shared->pending, m_spare);
+        m_shared->pendingStamp = stamp;
+        m_shared->hasPending = true;
+        m_shared->changed.notify_all();
+    }
+
+    // Between the worker and the taps it gave out: null once it has gone.
+    struct Link {
+        std::mutex mutex;
+        InferenceWorker* worker = nullptr;
+    };
+
     // What the worker thread and the viewer share; a thread left behind in
     // an inference keeps it alive after the worker has gone.
     struct Shared {
@@ -175,6 +195,7 @@ class InferenceWorker {
     }
 
     std::shared_ptr<Shared> m_shared;
+    std::shared_ptr<Link> m_link = std::make_shared<Link>();
     std::thread m_thread;
     std::chrono::milliseconds m_stopWait;
     cv::Mat m_spare;  // the next frame's buffer, on the viewer's side

@@ -34,6 +34,10 @@ struct LiveSource::Shared {
     bool finished = false;  // the capture thread has let the camera go
     FirstOpen firstOpen = FirstOpen::Pending;
     bool opened = false;  // some open succeeded, the first or a later one
+    // Its own lock, held while the tap runs: so the viewer's take never
+    // waits for it, and a tap cleared is a tap no longer running.
+    std::mutex tapMutex;
+    FrameTap tap;
 
     bool stopping() {
         std::lock_guard<std::mutex> lock(mutex);
@@ -90,6 +94,11 @@ void LiveSource::captureLoop(Shared& shared, Grabber& grabber, LiveTiming timing
         }
         const CaptureClock::time_point arrival = CaptureClock::now();
         instantGrabs = arrival - begin < kInstantGrab ? instantGrabs + 1 : 0;
+        {
+            // Only this thread publishes, so the frame's number is known now.
+            std::lock_guard<std::mutex> lock(shared.tapMutex);
+            if (shared.tap) shared.tap(buffer, {arrival, shared.slot.published() + 1, false});
+        }
         shared.slot.publish(buffer, arrival);
         // A camera paces its own grabs; a source that has frames at once would
         // spin a core on frames nobody sees.
@@ -113,6 +122,7 @@ LiveSource::LiveSource(std::unique_ptr<Grabber> grabber, LiveTiming timing)
 }
 
 LiveSource::~LiveSource() {
+    setFrameTap(nullptr);  // whatever it reaches may go with the source
     std::unique_lock<std::mutex> lock(m_shared->mutex);
     m_shared->stop = true;
     m_shared->wake.notify_all();
@@ -135,6 +145,12 @@ FrameStatus LiveSource::take(CapturedFrame& frame) {
     if (!m_shared->slot.takeNewer(frame)) return FrameStatus::NoNewer;
     m_shared->taken();
     return FrameStatus::New;
+}
+
+bool LiveSource::setFrameTap(FrameTap tap) {
+    std::lock_guard<std::mutex> lock(m_shared->tapMutex);
+    m_shared->tap = std::move(tap);
+    return true;
 }
 
 bool LiveSource::read(cv::Mat& frame) {

@@ -43,6 +43,8 @@ class LiveSource : public FrameSource {
 
     FrameStatus take(CapturedFrame& frame) override;
     bool cameraOpened() const override;
+    // The tap runs on the capture thread, before the frame is published.
+    bool setFrameTap(FrameTap tap) override;
     // A copy of the newest frame, if there is one newer than the last read, for
     // the caller to keep; false otherwise.
     bool read(cv::Mat& frame) override;

@@ -2,7 +2,10 @@
 // replayed frames, and the replay's wait for its frame's face.
 #include "realcamera/face/face_worker.h"
 
+#include <string>
+
 #include "realcamera/face/face_tracker.h"
+#include "realcamera/frames/frame_format.h"
 
 namespace face {
 
@@ -10,7 +13,10 @@ namespace {
 
 FaceWorker::Infer trackerInfer(std::unique_ptr<FaceTracker> tracker) {
     std::shared_ptr<FaceTracker> owned = std::move(tracker);
-    return [owned](const cv::Mat& bgr, const FrameStamp& stamp) {
+    return [owned](const cv::Mat& frame, const FrameStamp& stamp) {
+        cv::Mat bgr;  // the frame itself when it is 8-bit BGR already
+        std::string why;
+        if (!toBgr8(frame, bgr, why)) return FaceFound{std::nullopt, frame.size()};
         return FaceFound{owned->track(bgr, scheduleMillis(stamp)), bgr.size()};
     };
 }
@@ -27,8 +33,10 @@ FaceWorker::FaceWorker(std::unique_ptr<FaceTracker> tracker)
 
 FaceWorker::FaceWorker(Infer infer) : m_worker(std::move(infer)) {}
 
-void FaceWorker::submit(const cv::Mat& bgr, const FrameStamp& stamp) {
-    m_worker.submit(bgr, stamp);
+bool FaceWorker::attach(FrameSource& source) { return source.setFrameTap(m_worker.tap()); }
+
+void FaceWorker::submit(const cv::Mat& frame, const FrameStamp& stamp) {
+    m_worker.submit(frame, stamp);
     m_replayFrame = stamp.readOnTake ? stamp.sequence : 0;
 }
 

@@ -15,7 +15,8 @@ namespace face {
 
 class FaceTracker;
 
-// What the worker made of one frame.
+// What the worker made of one frame (any layout the tracker reads, made
+// 8-bit BGR on the worker).
 struct FaceFound {
     std::optional<FaceDetection> face;
     cv::Size frame;  // the size of the frame it was found on
@@ -42,8 +43,12 @@ class FaceWorker {
     // Any computation, for the tests.
     explicit FaceWorker(Infer infer);
 
-    // A frame the viewer just took (8-bit BGR), handed over.
-    void submit(const cv::Mat& bgr, const FrameStamp& stamp);
+    // Frames from a live source go to the worker as they arrive, on the
+    // source's thread; true when the source has such a thread. Otherwise the
+    // viewer submits each frame it takes.
+    bool attach(FrameSource& source);
+    // A frame the viewer just took, handed over.
+    void submit(const cv::Mat& frame, const FrameStamp& stamp);
     // The newest face found for a frame later than out's, if any. Waits only
     // for a replay's frame submitted and not yet taken.
     bool takeNewer(StampedFace& out);

@@ -1,7 +1,8 @@
 // The inference worker, driven by a fake computation under the test's
 // control: results come back stamped with their own frame, the newest frame
 // not started wins, a replay gets every frame's own result, and the worker
-// goes away while an inference hangs, leaving the thread to end on its own.
+// goes away while an inference hangs, leaving the thread to end on its own,
+// and a live source's tap hands frames over as they arrive.
 // Judged by events (what the fake has begun and finished), never by times.
 #include "realcamera/capture/inference_worker.h"
 
@@ -15,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "realcamera/capture/live_source.h"
 #include "tests/realcamera/capture/fake_camera.h"
 
 namespace {
@@ -197,6 +199,35 @@ TEST_F(InferenceWorkerTest, AFrameThatThrowsFindsNothingAndTheNextStillRuns) {
     submit(worker, 4);
     ASSERT_TRUE(worker.waitFor(4, taken, FakeCamera::kGuard));
     EXPECT_EQ(taken.result, 1004);
+}
+
+// A live source's tap starts the inference as each frame arrives, the viewer
+// submitting nothing; the worker gone first, the tap the source still holds
+// hands it nothing more.
+TEST_F(InferenceWorkerTest, ALiveSourcesTapStartsEachInferenceAtArrival) {
+    auto camera = std::make_shared<FakeCamera>();
+    auto source =
+        std::make_unique<LiveSource>(std::make_unique<FakeGrabber>(camera), LiveTiming{5ms, 20ms});
+    auto worker = std::make_unique<InferenceWorker<int>>(fakeInfer(m_net));
+    ASSERT_TRUE(source->setFrameTap(worker->tap()));
+    camera->push(numberedFrame(7));
+    StampedResult<int> taken;
+    ASSERT_TRUE(worker->waitFor(1, taken, FakeCamera::kGuard));
+    EXPECT_EQ(taken.result, 1007);
+    EXPECT_EQ(taken.frame.sequence, 1u);
+    CapturedFrame frame;
+    ASSERT_TRUE(camera->waitUntil([&camera] { return camera->grabsBegun >= 2; }));
+    ASSERT_EQ(source->take(frame), FrameStatus::New);
+    EXPECT_EQ(taken.frame.arrival, frame.arrival) << "stamped with the frame's arrival";
+
+    worker.reset();
+    camera->push(numberedFrame(8));
+    ASSERT_TRUE(camera->waitUntil([&camera] { return camera->grabsBegun >= 3; }));
+    ASSERT_EQ(source->take(frame), FrameStatus::New);
+    EXPECT_EQ(frameNumber(frame.image), 8);
+    std::lock_guard<std::mutex> lock(m_net->mutex);
+    EXPECT_EQ(m_net->begun, std::vector<int>{7}) << "a gone worker was handed a frame";
+    camera->unblock();
 }
 
 }  // namespace
