@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/command_line.h"
+#include "app/home/state_file.h"
 #include "app/input_rules.h"
-#include "app/settings_file.h"
-#include "app/state_file.h"
+#include "app/options/command_line.h"
+#include "app/options/settings_file.h"
 #include "model/model_loader.h"
 
 namespace {

@@ -1,10 +1,28 @@
-// The App's constructor and destructor: the clock reads GLUT's elapsed time and the lines go to
-// the standard streams; nothing here touches GL, GLUT or the webcam.
+// The App's life outside the drawing: construction, start-up (capture, GL, the model, start
+// options), smooth head motion, the pose link, the remembered state, screenshots and the
+// frame statistics. Each is a thin call into its room (app/README.md).
 #include "app/app.h"
 
 #include <GL/freeglut.h>
 
 #include <iostream>
+#include <opencv2/core/utils/logger.hpp>
+
+#include "app/draw/gl_error.h"
+#include "app/draw/gl_setup.h"
+#include "app/frame/frame_stats_report.h"
+#include "app/home/remember.h"
+#include "app/home/screenshot.h"
+#include "app/home/screenshot_path.h"
+#include "app/links/desk_eyes.h"
+#include "app/links/pose_link.h"
+#include "realcamera/capture/init_capture.h"
+
+namespace {
+
+constexpr int kWebcamDevice = 0;
+
+}  // namespace
 
 App::App()
     : m_elapsedMillis([] { return glutGet(GLUT_ELAPSED_TIME); }),
@@ -13,3 +31,198 @@ App::App()
 
 // The process end reclaims the capture, the images and the texture.
 App::~App() = default;
+
+// --- start-up ----------------------------------------------------------------
+
+void App::init() {
+    setup_gl();
+    set_smooth(m_options.smooth);
+    TrackerKind tracker = TrackerKind::Classic;
+    if (trackerFromName(m_options.tracker, tracker)) m_realCamera.setTracker(tracker);
+    m_realCamera.m_learnColours = m_options.learnColours;
+    if (!m_modelMesh.indices.empty() && !upload_model()) {
+        *m_err << "Cannot load model " << m_options.modelFile
+               << ": the graphics driver could not take its triangles\n";
+    }
+    apply_start_options();
+    if (!m_statePath.empty()) apply_remembered_state();
+}
+
+void App::open_capture() {
+    // OpenCV's back ends warn at length about every camera they fail to open;
+    // the viewer says it in one line of its own.
+    if (!m_options.debug) cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_ERROR);
+    m_realCamera.m_mirrored = m_options.head.mirror;
+    open_pose_link();
+    // Poses received stand in for the webcam, which then stays closed.
+    if (!m_options.head.receivePose) initCapture(m_realCamera, kWebcamDevice, m_options.capture);
+}
+
+void App::apply_start_options() {
+    set_model(m_options.model);
+    set_eye_filter(m_options.eyeFilter);
+    set_draw_mode(m_options.drawMode);
+    if (m_options.fullscreen) glutFullScreen();
+    m_windowView = m_options.window.windowView;
+    m_anchorUntilFullScreen = m_options.fullscreen;
+    m_trackedEyes.reset(m_options.window.ipdMm);
+    if (m_options.still) m_animate = false;
+}
+
+bool App::upload_model() {
+    const bool uploaded = m_modelBuffers.upload(m_modelMesh);
+    m_loadedModelBounds = boundsOfPositions(m_modelMesh.positions);
+    m_modelMesh = ModelMesh{};  // the GPU holds it now; a large model need not stay twice
+    return uploaded;
+}
+
+void App::setup_gl() {
+    setupGlState(m_polygonMode);
+    m_lastTime = now_millis();
+    check_gl_error("App::setup_gl", *m_err);
+    m_texture = makeCameraTexture();
+}
+
+void App::resize(int width, int height) { applyWindowSize(width, height, m_camera, *m_err); }
+
+// --- smooth head motion --------------------------------------------------------
+
+void App::set_smooth(bool on) {
+    // Starting from the boxes in use now, switching on moves nothing.
+    if (on && !m_smooth) m_headSmoother.restart({m_glasses, m_cyan, m_red});
+    m_smooth = on;
+}
+
+void App::on_boxes_tracked(double sampleMillis) {
+    if (!m_smooth) return;
+    m_headSmoother.setLeadSeconds(toSeconds<double>(m_options.predictMs));
+    m_headSmoother.track({m_glasses, m_cyan, m_red}, m_realCamera.m_cyanFound,
+                         m_realCamera.m_redFound, toSeconds<double>(sampleMillis));
+}
+
+void App::ease_head_boxes(float dt, Millis now) {
+    if (m_smooth) m_headSmoother.ease(dt, toSeconds<double>(now));
+}
+
+smoothing::HeadBoxes App::head_boxes() const {
+    if (m_smooth) return m_headSmoother.applied();
+    return {m_glasses, m_cyan, m_red};
+}
+
+// --- head pose over UDP ----------------------------------------------------------
+
+void App::open_pose_link() {
+    m_poseEyes.reset(m_options.window.ipdMm);
+    openPoseLink(m_options.head, m_poseSender, m_poseReceiver, *m_err);
+}
+
+bool App::take_received_pose() {
+    HeadPose pose;
+    std::uint64_t dropped = 0;
+    const bool got = m_poseReceiver.drain(pose, dropped);
+    if (m_options.stats) m_frameStats.addPoseDropped(dropped);
+    if (!notePoseOutage(got, m_realCamera.m_clock(), m_poseOutage, m_poseOutageSaid, *m_err)) {
+        return false;
+    }
+    const ReceivedBoxes boxes = boxesOfReceivedPose(
+        pose, m_trackedEyes.ipd(), webcam_model(desk_pixels()), m_options.head.mirror);
+    m_red = boxes.red;
+    m_cyan = boxes.cyan;
+    m_glasses = boxes.glasses;
+    m_realCamera.m_redFound = m_realCamera.m_cyanFound = true;
+    return true;
+}
+
+void App::send_pose() {
+    if (!m_poseSender.isOpen()) return;
+    sendTrackedPose(m_poseSender, m_poseEyes, webcam_model(desk_pixels()), m_red,
+                    m_realCamera.m_redFound, m_cyan, m_realCamera.m_cyanFound, m_poseRest);
+}
+
+DeskPixels App::desk_pixels() {
+    const WindowViewOptions& options = m_options.window;
+    return withScreenMm(m_deskPixels(), options.screenWidthMm, options.screenHeightMm);
+}
+
+WebcamModel App::webcam_model(const DeskPixels& desk) const {
+    return webcamOnDesk(desk, m_options.window, m_options.head, m_realCamera.m_frame);
+}
+
+// --- remembered state ------------------------------------------------------------
+
+void App::apply_remembered_state() {
+    const GivenMenuOptions given = givenMenuOptions(m_explicitOptions);
+    const RememberedState& s = m_remembered;
+    m_calibCyan = s.calibCyan;
+    m_calibRed = s.calibRed;
+    m_calibGlasses = s.calibGlasses;
+    // A model file named at start is shown, whatever was shown last.
+    if (!given.model && m_options.modelFile.empty() && s.model != kLoadedModel) set_model(s.model);
+    if (!given.draw) set_draw_mode(s.drawMode);
+    if (!given.filter) set_eye_filter(s.eyeFilter);
+    set_camera_output((s.cameraOutput & 1) != 0, (s.cameraOutput & 2) != 0);
+    set_camera_filter(s.cameraFilter);
+    if (!given.still) m_animate = s.animate;
+    if (m_lighting != s.lighting) toggle_lighting();
+    m_centered = s.centered;
+    if (!given.smooth) set_smooth(s.smooth);
+    if (!given.tracker) {
+        m_realCamera.setTracker(s.glassesTracker ? TrackerKind::Glasses : TrackerKind::Classic);
+    }
+    if (!given.view && m_windowView != s.windowView) toggle_window_view();
+    // Already within the learning's bounds: the reader refused any other.
+    m_realCamera.m_colours = s.lensColours;
+}
+
+RememberedState App::current_state() const {
+    RememberedState s = m_remembered;  // the window as read, until one is seen
+    s.calibCyan = m_calibCyan;
+    s.calibRed = m_calibRed;
+    s.calibGlasses = m_calibGlasses;
+    s.model = m_model;
+    s.drawMode = m_polygonMode == GL_LINE ? 0 : 1;
+    s.eyeFilter = m_eyeFilter;
+    s.cameraOutput = (m_cameraPanel ? 1 : 0) | (m_cameraInScene ? 2 : 0);
+    s.cameraFilter = m_cameraFilter;
+    s.animate = m_animate;
+    s.lighting = m_lighting;
+    s.centered = m_centered;
+    s.smooth = m_smooth;
+    s.glassesTracker = m_realCamera.m_trackerKind == TrackerKind::Glasses;
+    s.windowView = m_windowView;
+    s.lensColours = m_realCamera.m_colours;
+    readWindowPlace(s);
+    return s;
+}
+
+void App::save_state() {
+    if (m_statePath.empty()) return;
+    writeRememberedState(m_statePath, current_state(), m_remembered, m_stateWriteWarned, *m_err);
+}
+
+void App::remember_learned_colours(Millis now) {
+    if (m_statePath.empty() || m_realCamera.m_colours == m_remembered.lensColours) return;
+    if (!learnedColoursWriteDue(m_learnedColoursWritten, m_learnedColoursWrittenAt, now)) return;
+    m_learnedColoursWritten = true;
+    m_learnedColoursWrittenAt = now;
+    save_state();
+}
+
+// --- screenshots and frame statistics ----------------------------------------------
+
+void App::take_screenshot() {
+    m_screenshotPending = false;
+    takeScreenshot(m_camera.viewportWidth(), m_camera.viewportHeight(),
+                   screenshotStem(m_model, m_options.modelFile), *m_out, *m_err);
+}
+
+void App::record_frame_stats(Millis now) {
+    recordFrameStats(m_frameStats, m_frameStart, m_framePolled, m_nextStatsTime, now, *m_out);
+}
+
+void App::record_poll_stats(CaptureClock::time_point pollStart, bool newFrame) {
+    recordPollStats(m_frameStats, m_framePolled, pollStart, newFrame, m_realCamera.m_frameAge,
+                    m_realCamera.m_frameSequence);
+}
+
+void App::record_swap_stats() { recordSwapStats(m_frameStats, m_unshownArrival); }

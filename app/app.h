@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "app/frame_clock.h"
-#include "app/frame_stats.h"
-#include "app/pose_socket.h"
-#include "app/remembered_state.h"
-#include "app/viewer_options.h"
-#include "app/window_desk.h"
+#include "app/frame/frame_clock.h"
+#include "app/frame/frame_stats.h"
+#include "app/home/remembered_state.h"
+#include "app/links/pose_socket.h"
+#include "app/links/window_desk.h"
+#include "app/options/viewer_options.h"
 #include "camera/camera.h"
 #include "camera/model_in_window.h"
 #include "camera/tracked_eyes.h"
@@ -203,7 +203,7 @@ class App {
     HeadRest m_poseRest;     // where "Calibrate Position" found the head
     FrameOutage m_poseOutage{kPoseOutageAfter};
     bool m_poseOutageSaid = false;
-    // --- remembered state (--remember; app/remember.cpp) -------------------------
+    // --- remembered state (--remember; app/home/remember.cpp) -------------------------
     // main reads the state before the window opens (its size and place) and
     // sets these; init() then applies the rest, and every calibration, menu
     // choice and the exit write it back. An empty path: nothing is kept.
@@ -222,7 +222,7 @@ class App {
     bool m_learnedColoursWritten = false;
     Millis m_learnedColoursWrittenAt = 0;
 
-    // --- screenshots (app/screenshot.cpp) ---------------------------------------
+    // --- screenshots (app/home/screenshot.cpp) ---------------------------------------
     // F12 sets it; display() then saves the frame it drew, before the swap,
     // into the pictures folder and writes "Saved FILE".
     bool m_screenshotPending = false;

@@ -41,6 +41,10 @@ void App::keyboard(unsigned char key, int, int) {
     if (input_rules::isQuitKey(key)) quit();
 }
 
+void App::special_key(int key, int, int) {
+    if (input_rules::isScreenshotKey(key)) m_screenshotPending = true;
+}
+
 void App::quit() {
     // Flushed here rather than left to the static destructors: whatever reads
     // a pipe or file of the output must get every line before the exit.

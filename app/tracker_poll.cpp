@@ -4,8 +4,8 @@
 #include <opencv2/core.hpp>
 
 #include "app/app.h"
-#include "app/gl_error.h"
-#include "app/texture_upload.h"
+#include "app/draw/gl_error.h"
+#include "app/draw/texture_upload.h"
 
 namespace {
 

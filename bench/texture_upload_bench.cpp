@@ -22,7 +22,7 @@
 #include <random>
 #include <vector>
 
-#include "app/texture_upload.h"
+#include "app/draw/texture_upload.h"
 
 namespace {
 

@@ -37,5 +37,5 @@ endif()
 
 # The remembered state's reader: its one source, instrumented with the target.
 if(TARGET state_fuzz)
-    target_sources(state_fuzz PRIVATE ${PROJECT_SOURCE_DIR}/app/remembered_state.cpp)
+    target_sources(state_fuzz PRIVATE ${PROJECT_SOURCE_DIR}/app/home/remembered_state.cpp)
 endif()

@@ -1,22 +1,6 @@
 // The capture settings' defaults from the environment, and the camera size read from its text.
 #include "realcamera/capture/capture_settings.h"
 
-#include <cstdlib>
-#include <cstring>
-
-const char* setVariable(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0' ? value : nullptr;
-}
-
-void overlayText(const char* name, std::string& field) {
-    if (const char* value = setVariable(name)) field = value;
-}
-
-void overlayFlag(const char* name, bool& field) {
-    if (const char* value = setVariable(name)) field = std::strcmp(value, "1") == 0;
-}
-
 CaptureSettings captureSettingsFromEnvironment(const CaptureSettings& base) {
     CaptureSettings settings = base;
     overlayText("ANAGLYPH_CAPTURE", settings.location);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "realcamera/capture/camera_size.h"
+#include "settings/variable_overlay.h"  // setVariable, overlayText, overlayFlag
 
 // Where the tracker's frames come from and what is done with them. The
 // environment gives the defaults; the command line may override each field.
@@ -23,13 +24,6 @@ struct CaptureSettings {
 // (read into cameraSize when it is good) and ANAGLYPH_CAMERA_LOCK=1, each
 // laid over base (the settings file's or the defaults) when set and not empty.
 CaptureSettings captureSettingsFromEnvironment(const CaptureSettings& base = {});
-
-// A variable laid over a value from beneath it (the settings file or the
-// defaults): unset or empty says nothing; a flag is on when exactly "1".
-// setVariable: the variable's text, or null when it is unset or empty.
-const char* setVariable(const char* name);
-void overlayText(const char* name, std::string& field);
-void overlayFlag(const char* name, bool& field);
 
 // Reads settings.cameraSizeText into settings.cameraSize; the reason it is
 // wrong, starting with `givenAs` (the option or variable it came from), or

@@ -2,7 +2,7 @@
 // A remembered state with every field away from its default, for the tests of
 // its text and of applying it.
 
-#include "app/remembered_state.h"
+#include "app/home/remembered_state.h"
 
 // Every field away from its default; the last cyan number needs eight digits.
 inline RememberedState unusualState() {

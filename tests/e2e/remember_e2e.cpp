@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/remembered_state.h"
+#include "app/home/remembered_state.h"
 #include "tests/support/model_files.h"
 #include "tests/support/private_display.h"
 #include "tests/support/process.h"

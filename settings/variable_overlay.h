@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+// Environment variables laid over values from beneath them (a settings file or
+// the defaults), one rule for the viewer's options and the capture's alike.
+
+// A variable laid over a value from beneath it (the settings file or the
+// defaults): unset or empty says nothing; a flag is on when exactly "1".
+// setVariable: the variable's text, or null when it is unset or empty.
+const char* setVariable(const char* name);
+void overlayText(const char* name, std::string& field);
+void overlayFlag(const char* name, bool& field);
