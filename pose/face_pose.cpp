@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "pose/pose_eyes.h"
 #include "realcamera/search/glasses_geometry.h"
 
 namespace {
@@ -115,5 +116,12 @@ std::optional<FacePose> facePoseOf(const WebcamModel& webcam, cv::Size frame,
     pose.centre = {static_cast<float>(pinhole.x + offset[0]),
                    static_cast<float>(pinhole.y + offset[1]),
                    static_cast<float>(pinhole.z + offset[2])};
+    return pose;
+}
+
+HeadPose withFaceAngles(HeadPose pose, const FacePose& face, const FacePose& rest) {
+    pose.yaw = wrappedDeg(face.yawDeg - rest.yawDeg);
+    pose.pitch = wrappedDeg(face.pitchDeg - rest.pitchDeg);
+    pose.roll = wrappedDeg(face.rollDeg - rest.rollDeg);
     return pose;
 }

@@ -9,6 +9,7 @@
 
 #include "camera/eye_geometry.h"
 #include "camera/vec3.h"
+#include "pose/pose_datagram.h"
 
 // The six face points in the order the face detector gives them. "Right" is
 // the person's own right, as the detector names it on the picture it saw.
@@ -50,3 +51,8 @@ struct FacePose {
 // the camera.
 std::optional<FacePose> facePoseOf(const WebcamModel& webcam, cv::Size frame,
                                    const FacePoints& points);
+
+// The pose sent while a face is tracked: where the head is as the eyes give
+// it (pose), how it is turned as the face gives it, from the face's angles
+// at rest (each difference within a half turn).
+HeadPose withFaceAngles(HeadPose pose, const FacePose& face, const FacePose& rest);

@@ -19,19 +19,18 @@ double rollOf(const EyePair& eyes) {
            180.0 / kPi;
 }
 
-// Into (-180, 180]: a roll just past a half turn is the other way round.
-double wrapped(double degrees) {
-    while (degrees > 180.0) degrees -= 360.0;
-    while (degrees <= -180.0) degrees += 360.0;
-    return degrees;
-}
-
 TrackBox boxAround(ImagePoint centre, float widthShare, float imageAspect) {
     const float heightShare = widthShare * imageAspect;
     return {centre.x - 0.5f * widthShare, centre.y - 0.5f * heightShare, widthShare, heightShare};
 }
 
 }  // namespace
+
+double wrappedDeg(double degrees) {
+    while (degrees > 180.0) degrees -= 360.0;
+    while (degrees <= -180.0) degrees += 360.0;
+    return degrees;
+}
 
 HeadRest restOf(const EyePair& eyes) { return {0.5f * (eyes.left + eyes.right), rollOf(eyes)}; }
 
@@ -41,7 +40,7 @@ HeadPose poseOf(const EyePair& eyes, const HeadRest& rest) {
     pose.x = (static_cast<double>(centre.x) - rest.centre.x) / kMmPerCm;
     pose.y = (static_cast<double>(centre.y) - rest.centre.y) / kMmPerCm;
     pose.z = (static_cast<double>(centre.z) - rest.centre.z) / kMmPerCm;
-    pose.roll = wrapped(rollOf(eyes) - rest.rollDeg);
+    pose.roll = wrappedDeg(rollOf(eyes) - rest.rollDeg);
     return pose;
 }
 

@@ -23,7 +23,8 @@ struct RememberedState {
     bool lighting = true;
     bool centered = true;
     bool smooth = false;
-    bool glassesTracker = false;
+    bool glassesTracker = false;  // with the face tracker: the one its toggle goes back to
+    bool faceTracker = false;
     bool windowView = false;
 
     // The window's place and size, in screen pixels; unknown until a window

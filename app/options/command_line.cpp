@@ -15,7 +15,7 @@ const char* const kFooter =
     "X options, handed to GLUT: -display NAME, -geometry WxH+X+Y, -direct, -indirect, -iconic,\n"
     "-gldebug, -sync.\n"
     "Environment: ANAGLYPH_CAPTURE, ANAGLYPH_CAPTURE_LOOP=1, ANAGLYPH_RECORD, ANAGLYPH_STATS=1,\n"
-    "ANAGLYPH_SMOOTH=1, ANAGLYPH_POLL_MS, ANAGLYPH_PREDICT_MS, ANAGLYPH_TRACKER=glasses,\n"
+    "ANAGLYPH_SMOOTH=1, ANAGLYPH_POLL_MS, ANAGLYPH_PREDICT_MS, ANAGLYPH_TRACKER=glasses|face,\n"
     "ANAGLYPH_VIEW=window and the window view's variables, ANAGLYPH_SEND_POSE,\n"
     "ANAGLYPH_RECEIVE_POSE, ANAGLYPH_MIRROR=1, ANAGLYPH_CAMERA_OFFSET_MM, ANAGLYPH_STILL=1,\n"
     "ANAGLYPH_DEBUG=1 (OpenCV's own log), ANAGLYPH_CAMERA_LOCK=1, ANAGLYPH_LEARN_COLOURS=1,\n"
@@ -45,7 +45,7 @@ using Names = std::vector<std::string>;
 const Names kModelNames{"teapot", "box", "table"};
 const Names kFilterNames{"red-green", "red-cyan", "full"};
 const Names kDrawNames{"wire", "solid"};
-const Names kTrackerNames{"classic", "glasses"};
+const Names kTrackerNames{"classic", "glasses", "face"};
 
 int indexOf(const Names& names, const std::string& name) {
     return static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin());
@@ -243,7 +243,10 @@ CommandLine parse(const std::vector<std::string>& args, const ViewerOptions& fro
               "(red right of cyan, or left with --mirror; sizes alike, centres 1.1 to 2.6 lens "
               "widths apart; the pair nearest the last one among the near-best), so red "
               "clothes, mugs and cyan posters are passed over and a head is followed from 35 cm "
-              "to 1.5 m (ANAGLYPH_TRACKER; default classic)");
+              "to 1.5 m; face: no glasses needed, a face network (MediaPipe BlazeFace, "
+              "Apache-2.0) finds your eyes and the lens boxes sit on them, on a thread of its "
+              "own; its model files come with the build (scripts/fetch_face_model) "
+              "(ANAGLYPH_TRACKER; default classic)");
     cli.add_flag("--learn-colours", o.learnColours,
                  "the glasses tracker learns your own lens colours while it holds the same pair "
                  "for five polls, within bounds that keep skin, grey and white out; the l key "
@@ -337,9 +340,9 @@ CommandLine parse(const std::vector<std::string>& args, const ViewerOptions& fro
     if (!headError.empty()) return usageError(result, headError, cli.help());
     TrackerKind tracker;
     if (!trackerFromName(o.tracker, tracker)) {
-        return usageError(result,
-                          "ANAGLYPH_TRACKER: " + o.tracker + " is not one of {classic,glasses}",
-                          cli.help());
+        return usageError(
+            result, "ANAGLYPH_TRACKER: " + o.tracker + " is not one of {classic,glasses,face}",
+            cli.help());
     }
     describeSettings(cli, result);
     return result;
