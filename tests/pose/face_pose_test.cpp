@@ -177,4 +177,26 @@ TEST(FacePose, PointsThatCannotBeAFaceGiveNoPose) {
     EXPECT_FALSE(facePoseOf(webcam(false), cv::Size(0, 0), good).has_value()) << "no frame";
 }
 
+TEST(FacePose, TheSentAnglesAreTheFacesFromItsRestWithinAHalfTurn) {
+    const HeadPose eyes{3, -2, 7, 0, 0, 12};  // what the eyes gave, roll from the lens line
+    struct Case {
+        FacePose face, rest;
+        double yaw, pitch, roll;
+    };
+    const Case cases[] = {
+        {{20, -5, 4, {}}, {}, 20, -5, 4},
+        {{20, -5, 4, {}}, {5, 10, -6, {}}, 15, -15, 10},
+        {{170, 0, -175, {}}, {-170, 0, 175, {}}, -20, 0, 10},
+    };
+    for (const Case& c : cases) {
+        const HeadPose sent = withFaceAngles(eyes, c.face, c.rest);
+        EXPECT_EQ(sent.x, eyes.x);
+        EXPECT_EQ(sent.y, eyes.y);
+        EXPECT_EQ(sent.z, eyes.z);
+        EXPECT_NEAR(sent.yaw, c.yaw, 1e-9);
+        EXPECT_NEAR(sent.pitch, c.pitch, 1e-9);
+        EXPECT_NEAR(sent.roll, c.roll, 1e-9);
+    }
+}
+
 }  // namespace
