@@ -5,8 +5,6 @@
 // quarter eye distance, the median eye and eye-distance errors; then rooms
 // with skin-coloured shapes and no face, the jitter of a still face, and the
 // cost of each step against one forward pass of each model.
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -39,12 +37,6 @@ double median(std::vector<double> v) {
     if (v.empty()) return 0;
     std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
     return v[v.size() / 2];
-}
-
-std::string executablePath() {
-    char path[4096];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string();
 }
 
 struct Tally {
@@ -229,7 +221,7 @@ void cost(const std::string& models) {
 int main(int argc, char** argv) {
     // `face_bench cost`: only the cost lines.
     const bool costOnly = argc > 1 && std::string(argv[1]) == "cost";
-    const face::ModelLookup models = face::faceModelDirectory(executablePath());
+    const face::ModelLookup models = face::faceModelDirectory(face::currentExecutablePath());
     if (!models.problem.empty()) {
         std::printf("%s\n", models.problem.c_str());
         return 1;

@@ -10,6 +10,17 @@ install(FILES ${PROJECT_SOURCE_DIR}/data/anaglyph.desktop
 install(FILES ${PROJECT_SOURCE_DIR}/data/anaglyph.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
+# The face tracker's two networks and their licence (Apache-2.0), which
+# scripts/common.sh places in the build tree: where the installed viewer looks
+# for them (realcamera/face/face_model_files.h). OPTIONAL: a build that could
+# not fetch them still installs; --tracker face then says what is missing.
+set(ANAGLYPH_FACE_MODEL_FILES
+    ${CMAKE_BINARY_DIR}/face/face_detection_back_256x256_barracuda.onnx
+    ${CMAKE_BINARY_DIR}/face/face_detection_front_128x128_barracuda.onnx
+    ${CMAKE_BINARY_DIR}/face/LICENSE)
+install(FILES ${ANAGLYPH_FACE_MODEL_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/anaglyph/face
+        OPTIONAL)
+
 # Debian policy wants man pages compressed; -n keeps the archive reproducible.
 find_program(GZIP_EXECUTABLE gzip REQUIRED)
 set(ANAGLYPH_MAN_PAGE ${CMAKE_CURRENT_BINARY_DIR}/anaglyph.1.gz)

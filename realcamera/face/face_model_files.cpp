@@ -55,4 +55,10 @@ ModelLookup faceModelDirectory(const std::string& executablePath) {
     return {candidates.front(), checkModelDirectory(candidates.front())};
 }
 
+std::string currentExecutablePath() {
+    std::error_code error;
+    const fs::path path = fs::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : path.string();
+}
+
 }  // namespace face

@@ -39,6 +39,9 @@ struct ModelLookup {
 };
 ModelLookup faceModelDirectory(const std::string& executablePath);
 
+// This process's executable (Linux's /proc/self/exe); "" when unknown.
+std::string currentExecutablePath();
+
 // The SHA-256 of a file as lower-case hex; "" when it cannot be read.
 std::string fileSha256(const std::string& path);
 // The SHA-256 of bytes as lower-case hex.

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "realcamera/face/face_anchors.h"
 #include "realcamera/face/face_detection.h"
 #include "realcamera/face/face_schedule.h"
 
@@ -30,8 +31,9 @@ class FaceTracker {
     ~FaceTracker();
 
     // The face in an 8-bit BGR frame taken at frameMillis (any clock that
-    // grows; the caller's), or nothing. On a Wait step the held face is not
-    // re-measured: nothing is returned.
+    // grows; the caller's), or nothing. On a Wait step (no face, a search
+    // ran less than 100 ms ago) nothing is returned; an empty frame or one
+    // of another type is no frame: nothing, and nothing changes.
     std::optional<FaceDetection> track(const cv::Mat& bgr, double frameMillis);
 
     // What the last track() call ran, for the panel and the benchmark.
@@ -53,6 +55,7 @@ class FaceTracker {
     FaceTracker(std::unique_ptr<FaceNet> search, std::unique_ptr<FaceNet> follow);
     std::unique_ptr<FaceNet> m_search;
     std::unique_ptr<FaceNet> m_follow;
+    std::vector<Anchor> m_searchAnchors, m_followAnchors;
     FaceSchedule m_schedule;
     std::optional<FaceDetection> m_face;
     LastRun m_lastRun;

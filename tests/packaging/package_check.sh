@@ -117,9 +117,19 @@ else
     fail "man page missing"
 fi
 
-# Nothing but the five installed files (and their directories).
+# The face tracker's networks and their licence, whenever the build tree has
+# them (scripts/common.sh places them there), byte for byte.
+face_files=(face_detection_back_256x256_barracuda.onnx face_detection_front_128x128_barracuda.onnx LICENSE)
+for name in "${face_files[@]}"; do
+    [ -f "$build_dir/face/$name" ] || continue
+    cmp -s "$build_dir/face/$name" "$root/usr/share/anaglyph/face/$name" ||
+        fail "usr/share/anaglyph/face/$name missing or not the build tree's"
+done
+
+# Nothing but the five installed files and the face files (and their directories).
 unexpected="$(cd "$root" && find . -type f | sort | grep -vxF -e ./usr/bin/anaglyph \
     -e ./usr/libexec/anaglyph/anaglyph-import \
+    "${face_files[@]/#/-e./usr/share/anaglyph/face/}" \
     -e ./usr/share/applications/anaglyph.desktop \
     -e ./usr/share/icons/hicolor/scalable/apps/anaglyph.svg \
     -e ./usr/share/man/man1/anaglyph.1.gz || true)"
