@@ -1,8 +1,6 @@
 // The face tracker in the App: its networks loaded onto their worker, the
 // capture's frames handed to it, and each drawn frame taking the newest face
 // into the lens boxes, the smoother and the pose sent.
-#include <unistd.h>
-
 #include <chrono>
 #include <ostream>
 #include <string>
@@ -12,21 +10,9 @@
 #include "realcamera/face/face_model_files.h"
 #include "realcamera/face/face_tracker.h"
 
-namespace {
-
-// The model files are looked for beside the running program (the build
-// tree's face/ folder, or the installed share/anaglyph/face).
-std::string runningProgram() {
-    char path[4096];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    return n > 0 ? std::string(path, static_cast<size_t>(n)) : "";
-}
-
-}  // namespace
-
 std::string App::start_face_tracker() {
     if (m_faceWorker) return "";
-    const face::ModelLookup models = face::faceModelDirectory(runningProgram());
+    const face::ModelLookup models = face::faceModelDirectory(face::currentExecutablePath());
     if (!models.problem.empty()) return models.problem;
     std::string error;
     std::unique_ptr<face::FaceTracker> tracker = face::FaceTracker::load(models.directory, error);

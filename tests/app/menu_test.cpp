@@ -2,7 +2,6 @@
 // leaves alone, calibration, and values outside the entries.
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -16,12 +15,6 @@
 #include "realcamera/face/face_model_files.h"
 
 namespace {
-
-std::string runningTest() {
-    char path[4096];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    return n > 0 ? std::string(path, static_cast<size_t>(n)) : "";
-}
 
 // The fields the main menu and the settings can change.
 struct Settings {
@@ -226,7 +219,7 @@ TEST_F(MenuDispatch, LearnLensColoursFromThePairInViewThenForget) {
 TEST_F(MenuDispatch, ToggleFaceTrackerGoesBackToTheTrackerBefore) {
     std::ostringstream errors;
     app.m_err = &errors;
-    const bool models = face::faceModelDirectory(runningTest()).problem.empty();
+    const bool models = face::faceModelDirectory(face::currentExecutablePath()).problem.empty();
     for (TrackerKind start : {TrackerKind::Classic, TrackerKind::Glasses}) {
         app.m_realCamera.setTracker(start);
         app.menu(10);

@@ -5,7 +5,6 @@
 #include "realcamera/face/face_worker.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -96,14 +95,8 @@ TEST(FaceWorker, ALiveFrameIsNeverWaitedFor) {
     EXPECT_EQ(taken.result.frame, cv::Size(8, 6));
 }
 
-std::string executablePath() {
-    char path[4096];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    return n > 0 ? std::string(path, static_cast<size_t>(n)) : "";
-}
-
 TEST(FaceWorker, TheRealNetworksFindARealFaceOnTheWorker) {
-    const face::ModelLookup models = face::faceModelDirectory(executablePath());
+    const face::ModelLookup models = face::faceModelDirectory(face::currentExecutablePath());
     if (!models.problem.empty()) GTEST_SKIP() << models.problem;
     const scenes::faces::FacePhoto& truth = scenes::faces::facePhotos().front();
     const cv::Mat photo = scenes::faces::loadFacePhoto(truth);
