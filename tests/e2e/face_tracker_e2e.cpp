@@ -1,7 +1,8 @@
 // The real viewer with --tracker face: a replay of a real face (a
 // photograph placed frame by frame at known eyes, written as PNGs here) at
 // --poll-ms 0 puts drawn frame k's lens boxes on frame k's eyes, as measured
-// by hand, from the very first drawn frame on; and a face model that is
+// by hand, from the very first drawn frame on, and sends frame k's face
+// angles with --send-pose; and a face model that is
 // missing or not the pinned file ends the viewer with status 2 and one line
 // naming it. Skipped (as Skipped) without the model files or the photograph.
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include "realcamera/face/face_model_files.h"
 #include "tests/support/process.h"
 #include "tests/support/tracking_sequence.h"
+#include "tests/support/udp_port.h"
 #include "tools/scenes/face_scenes.h"
 
 namespace {
@@ -83,9 +85,18 @@ class FaceTrackerE2E : public testing::Test {
     std::string m_folder;
 };
 
-// A still room, the photograph stepping right and down a little each frame
-// and leaning as it goes.
-std::vector<faces::FaceFrame> writeFaceReplay(const std::string& folder, bool& ok) {
+// How the photograph moves through the replay: from where, how far each
+// frame, and leaning how much more each frame.
+struct Walk {
+    cv::Point2d start, step;
+    double rollDeg, rollStepDeg;
+};
+// Right and down a little each frame, leaning as it goes.
+const Walk kAcross{{190.0, 200.0}, {kStepPx, 4.0}, -6.0, 2.0};
+
+// A still room and the photograph walking through it.
+std::vector<faces::FaceFrame> writeFaceReplay(const std::string& folder, bool& ok,
+                                              const Walk& walk = kAcross) {
     ok = false;
     const faces::FacePhoto& truth = faces::facePhotos().front();
     const cv::Mat photo = faces::loadFacePhoto(truth);
@@ -93,8 +104,8 @@ std::vector<faces::FaceFrame> writeFaceReplay(const std::string& folder, bool& o
     if (photo.empty()) return frames;
     const cv::Mat room(kFrameSize, CV_8UC3, cv::Scalar(96, 112, 104));
     for (int k = 0; k < kFrames; ++k) {
-        const faces::Placement placement{
-            kEyeDistancePx, -6.0 + 2.0 * k, {190.0 + kStepPx * k, 200.0 + 4.0 * k}};
+        const faces::Placement placement{kEyeDistancePx, walk.rollDeg + walk.rollStepDeg * k,
+                                         walk.start + walk.step * k};
         frames.push_back(faces::placeFace(photo, truth, room, placement, faces::Glasses::None));
         char name[32];
         std::snprintf(name, sizeof name, "/frame%04d.png", k);
@@ -137,6 +148,46 @@ TEST_F(FaceTrackerE2E, DrawnFrameKShowsFrameKsFaceFromTheFirstFrame) {
                 << "mirrored " << mirrored << ", drawn frame " << k << ": printed "
                 << toString(seen[k]) << ", the eyes measured by hand give " << toString(expected);
         }
+    }
+}
+
+// With --send-pose, each frame's datagram carries that face's angles: roll as
+// its hand-measured eye line leans, yaw and pitch no longer the lens
+// trackers' 0. The photograph faces the camera with its eyes on the
+// picture's middle, so the head looks straight along the webcam's axis: yaw
+// and pitch within a few degrees of 0. (Off the middle, a photograph that
+// faces the camera is a head turned towards it.)
+TEST_F(FaceTrackerE2E, ThePoseSentCarriesEachFramesFaceAngles) {
+    bool written = false;
+    const Walk leaning{{319.5, 239.5}, {0.0, 0.0}, -12.0, 4.0};
+    const std::vector<faces::FaceFrame> frames = writeFaceReplay(m_folder, written, leaning);
+    if (frames.empty() && !written) GTEST_SKIP() << "no photograph of a face installed";
+    ASSERT_TRUE(written);
+    UdpPort port;
+    ASSERT_TRUE(port.ok());
+    ChildProcess viewer(ANAGLYPH_BINARY,
+                        {"--tracker", "face", "--poll-ms", "0", "--send-pose",
+                         "127.0.0.1:" + std::to_string(port.port())},
+                        {{"ANAGLYPH_CAPTURE", m_folder + "/frame%04d.png"}});
+    std::vector<SixDoubles> poses;
+    const auto deadline = std::chrono::steady_clock::now() + kTrackingTimeout;
+    while (poses.size() < static_cast<size_t>(kFrames) &&
+           std::chrono::steady_clock::now() < deadline && viewer.running()) {
+        for (const SixDoubles& pose : port.receiveFor(200ms)) poses.push_back(pose);
+    }
+    viewer.terminate();
+    ASSERT_GE(poses.size(), static_cast<size_t>(kFrames)) << viewer.stderrText();
+    for (int k = 0; k < kFrames; ++k) {
+        const faces::FaceFrame& frame = frames[k];
+        // The picture's right eye lower: the person's right eye higher, roll positive.
+        const double eyeLineDeg = std::atan2(frame.eyeOnRight.y - frame.eyeOnLeft.y,
+                                             frame.eyeOnRight.x - frame.eyeOnLeft.x) *
+                                  180.0 / CV_PI;
+        const double yaw = poses[k].v[3], pitch = poses[k].v[4], roll = poses[k].v[5];
+        EXPECT_NEAR(roll, eyeLineDeg, 3.0) << "frame " << k;
+        EXPECT_LT(std::abs(yaw), 8.0) << "frame " << k;
+        EXPECT_LT(std::abs(pitch), 8.0) << "frame " << k;
+        EXPECT_TRUE(yaw != 0.0 && pitch != 0.0) << "frame " << k << ": not the face's angles";
     }
 }
 
