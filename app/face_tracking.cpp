@@ -59,7 +59,9 @@ bool App::take_face_result(Millis now) {
         m_red = boxes.red;
         m_cyan = boxes.cyan;
         m_glasses = boxes.glasses;
-        m_facePose = facePoseOf(webcam_model(desk_pixels()), found.frame, found.face->points);
+        // The head's angles only go out with the pose sent.
+        if (m_poseSender.isOpen())
+            m_facePose = facePoseOf(webcam_model(desk_pixels()), found.frame, found.face->points);
     }
     on_boxes_tracked(sample_millis(now, m_faceFound.frame));
     send_pose();
