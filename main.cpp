@@ -114,7 +114,9 @@ void rememberFromLastRun(const CommandLine& command) {
         std::cerr << "anaglyph: --remember: no home folder (HOME is not set); nothing is kept\n";
         return;
     }
-    theApp.m_remembered = loadStateFile(theApp.m_statePath, std::cerr);
+    bool remember = true;
+    theApp.m_remembered = loadStateFile(theApp.m_statePath, std::cerr, &remember);
+    if (!remember) theApp.m_statePath.clear();
     theApp.m_explicitOptions = command.given;
 }
 
@@ -127,6 +129,7 @@ int main(int argc, char** argv) {
         std::cerr << command.err;
         return command.exitCode;
     }
+    std::cerr << command.err;  // options that contradict each other, settled
     const ViewerOptions& options = command.options;
     if (!options.modelFile.empty()) {
         MeshResult loaded = loadModelFile(options.modelFile, [&options] {

@@ -160,6 +160,7 @@ void App::apply_remembered_state() {
     m_calibCyan = s.calibCyan;
     m_calibRed = s.calibRed;
     m_calibGlasses = s.calibGlasses;
+    m_poseRest = s.poseRest;
     // A model file named at start is shown, whatever was shown last.
     if (!given.model && m_options.modelFile.empty() && s.model != kLoadedModel) set_model(s.model);
     if (!given.draw) set_draw_mode(s.drawMode);
@@ -184,6 +185,7 @@ RememberedState App::current_state() const {
     s.calibCyan = m_calibCyan;
     s.calibRed = m_calibRed;
     s.calibGlasses = m_calibGlasses;
+    s.poseRest = m_poseRest;
     s.model = m_model;
     s.drawMode = m_polygonMode == GL_LINE ? 0 : 1;
     s.eyeFilter = m_eyeFilter;
@@ -207,14 +209,6 @@ RememberedState App::current_state() const {
 void App::save_state() {
     if (m_statePath.empty()) return;
     writeRememberedState(m_statePath, current_state(), m_remembered, m_stateWriteWarned, *m_err);
-}
-
-void App::remember_learned_colours(Millis now) {
-    if (m_statePath.empty() || m_realCamera.m_colours == m_remembered.lensColours) return;
-    if (!learnedColoursWriteDue(m_learnedColoursWritten, m_learnedColoursWrittenAt, now)) return;
-    m_learnedColoursWritten = true;
-    m_learnedColoursWrittenAt = now;
-    save_state();
 }
 
 // --- screenshots and frame statistics ----------------------------------------------

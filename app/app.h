@@ -237,7 +237,9 @@ class App {
     // --- remembered state (--remember; app/home/remember.cpp) -------------------------
     // main reads the state before the window opens (its size and place) and
     // sets these; init() then applies the rest, and every calibration, menu
-    // choice and the exit write it back. An empty path: nothing is kept.
+    // choice and the exit write it back. Continuous learning's colours wait
+    // for the exit: a write flushes to the disk twice, no work for a frame.
+    // An empty path: nothing is kept.
     std::string m_statePath;
     RememberedState m_remembered;
     // Options set on the command line, in the environment or in the settings
@@ -247,11 +249,6 @@ class App {
     void apply_remembered_state();
     RememberedState current_state() const;
     void save_state();
-    // After each poll: the learned lens colours, when they differ from those
-    // last written, written again at most once a second.
-    void remember_learned_colours(Millis now);
-    bool m_learnedColoursWritten = false;
-    Millis m_learnedColoursWrittenAt = 0;
 
     // --- screenshots (app/home/screenshot.cpp) ---------------------------------------
     // F12 sets it; display() then saves the frame it drew, before the swap,

@@ -72,7 +72,6 @@ void App::poll_tracker(Millis now) {
             m_realCamera.trackGlasses(m_glasses.x, m_glasses.y, m_glasses.w, m_glasses.h, m_cyan.x,
                                       m_cyan.y, m_cyan.w, m_cyan.h, m_red.x, m_red.y, m_red.w,
                                       m_red.h);
-            remember_learned_colours(now);
         }
         on_boxes_tracked(sample_millis(now));
         send_pose();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -8,7 +7,7 @@
 #include "app/home/remembered_state.h"
 
 // --remember: which remembered menu settings the options given at start
-// override, when learned colours are written, and the state file written back.
+// override, and the state file written back.
 
 // The remembered menu settings that an option given anywhere (command line,
 // environment, settings file) overrides, the given one winning.
@@ -22,12 +21,9 @@ struct GivenMenuOptions {
     bool still = false;
 };
 // explicitOptions: the long names given on the command line or in the
-// settings file; the environment is read here.
+// settings file; the variables are read here, through the one table of
+// options and variables (app/options/option_variables.h).
 GivenMenuOptions givenMenuOptions(const std::vector<std::string>& explicitOptions);
-
-// Whether changed learned colours are written now: at most once a second
-// after the last write (at writtenAt, ms, when written).
-bool learnedColoursWriteDue(bool written, std::int64_t writtenAt, std::int64_t now);
 
 // The window's place and size into state, when a GLUT window shows that is
 // not full screen; otherwise state keeps the window it had.

@@ -79,6 +79,54 @@ std::string writeBox(const TrackBox& box) {
 
 std::string writeBool(bool value) { return value ? "1" : "0"; }
 
+// The same for a double (seventeen digits always do).
+std::string writeDouble(double value) {
+    char text[40];
+    for (int digits = 6;; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, value);
+        if (digits == 17 || std::strtod(text, nullptr) == value) return text;
+    }
+}
+
+// A whole text of count finite numbers, separated by spaces, each within its bounds.
+bool readNumbers(const std::string& text, int count, const double* lo, const double* hi,
+                 double* values) {
+    std::istringstream in(text);
+    for (int i = 0; i < count; ++i) {
+        std::string word;
+        if (!(in >> word)) return false;
+        char* end = nullptr;
+        values[i] = std::strtod(word.c_str(), &end);
+        if (*end != '\0' || !std::isfinite(values[i]) || values[i] < lo[i] || values[i] > hi[i]) {
+            return false;
+        }
+    }
+    std::string extra;
+    return !(in >> extra);
+}
+
+// The rest as x y z in desk mm and the roll in degrees: the eyes' depths the
+// window view takes, across and up no farther than that, a roll of a half turn.
+constexpr double kRestLow[4] = {-kFarthestEyeDepthMm, -kFarthestEyeDepthMm, kNearestEyeDepthMm,
+                                -180.0};
+constexpr double kRestHigh[4] = {kFarthestEyeDepthMm, kFarthestEyeDepthMm, kFarthestEyeDepthMm,
+                                 180.0};
+
+bool readPoseRest(const std::string& text, RememberedState& s) {
+    double values[4];
+    if (!readNumbers(text, 4, kRestLow, kRestHigh, values)) return false;
+    s.poseRest.centre = {static_cast<float>(values[0]), static_cast<float>(values[1]),
+                         static_cast<float>(values[2])};
+    s.poseRest.rollDeg = values[3];
+    return true;
+}
+
+std::string writePoseRest(const RememberedState& s) {
+    const HeadRest& rest = s.poseRest;
+    return writeFloat(rest.centre.x) + " " + writeFloat(rest.centre.y) + " " +
+           writeFloat(rest.centre.z) + " " + writeDouble(rest.rollDeg);
+}
+
 bool readWindow(const std::string& text, RememberedState& s) {
     if (text == "unknown") {
         s.hasWindow = false;
@@ -173,6 +221,7 @@ constexpr Field kFields[] = {
     BOX_FIELD("calibration-cyan", calibCyan),
     BOX_FIELD("calibration-red", calibRed),
     BOX_FIELD("calibration-glasses", calibGlasses),
+    Field{"pose-rest", false, writePoseRest, readPoseRest},
     INT_FIELD("model", model, 0, 3),
     INT_FIELD("draw-mode", drawMode, 0, 1),
     INT_FIELD("eye-filter", eyeFilter, 0, 2),
@@ -220,6 +269,8 @@ std::string stateText(const RememberedState& state) {
 }
 
 StateRead parseStateText(const std::string& text) {
+    // getline and the readers would take a NUL for an end or part of a value.
+    if (text.find('\0') != std::string::npos) return damaged("a NUL byte");
     RememberedState state;
     std::vector<std::string> seen;
     bool versioned = false;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "pose/pose_eyes.h"
 #include "realcamera/colours/learned_scores.h"
 #include "realcamera/search/track_box.h"
 
@@ -12,6 +13,9 @@ struct RememberedState {
     TrackBox calibCyan{0.5f, 0.5f, 0.1f, 0.1f};
     TrackBox calibRed{0.5f, 0.5f, 0.1f, 0.1f};
     TrackBox calibGlasses{0.5f, 0.5f, 0.1f, 0.1f};
+    // The head's rest that the same calibration took, from which --send-pose
+    // measures the pose; a file written before it was kept has the default.
+    HeadRest poseRest;
 
     // Every menu setting, numbered as the menus number them.
     int model = 0;         // "Model Type": teapot, box, table, the model file
@@ -48,7 +52,7 @@ constexpr int kStateVersion = 1;
 std::string stateText(const RememberedState& state);
 
 // The state a text holds, or why it is damaged: a line that is not
-// `key = value`, an unknown or repeated key, a missing one (a truncated file),
+// `key = value`, a NUL byte, an unknown or repeated key, a missing one (a truncated file),
 // another version, or a value out of its range (NaN included; a lens colour
 // beyond the bounds learning keeps to).
 struct StateRead {

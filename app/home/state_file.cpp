@@ -32,17 +32,24 @@ std::string stateFilePath() {
     return home.empty() ? "" : home + "/anaglyph/state";
 }
 
-RememberedState loadStateFile(const std::string& path, std::ostream& err) {
+RememberedState loadStateFile(const std::string& path, std::ostream& err, bool* remember) {
+    if (remember != nullptr) *remember = true;
     std::string text;
     std::string why;
-    if (readSmallFile(path, kLargestStateFile, text)) {
+    if (!readSmallFile(path, kLargestStateFile, text, why)) {
+        if (errno == ENOENT) return RememberedState{};  // the first run with --remember
+        // Too large is damaged text like any other; anything else is no file
+        // of ours to move, and writing over it would fail or clobber it.
+        if (errno != EFBIG) {
+            err << "anaglyph: cannot read the remembered state " << path << " (" << why
+                << "); nothing is remembered this run" << std::endl;
+            if (remember != nullptr) *remember = false;
+            return RememberedState{};
+        }
+    } else {
         const StateRead read = parseStateText(text);
         if (read.ok) return read.state;
         why = read.error;
-    } else if (errno == ENOENT) {
-        return RememberedState{};  // the first run with --remember
-    } else {
-        why = std::strerror(errno);
     }
     const std::string bad = path + ".bad";
     const bool kept = std::rename(path.c_str(), bad.c_str()) == 0;

@@ -9,10 +9,13 @@
 // empty when there is no home to keep it in.
 std::string stateFilePath();
 
-// The state kept at path: the defaults when there is none. A file that cannot
-// be read or is damaged gives one warning line on err, is moved aside to
-// PATH.bad, and the defaults are used.
-RememberedState loadStateFile(const std::string& path, std::ostream& err);
+// The state kept at path, and whether this run is to remember at all: the
+// defaults when there is none. A file whose text is damaged gives one warning
+// line on err, is moved aside to PATH.bad, and the defaults are used. A path
+// that cannot be read (a folder, a FIFO, no permission) is left where it is,
+// with one warning line, and *remember (when given) turns false: this run is
+// to neither read nor write it.
+RememberedState loadStateFile(const std::string& path, std::ostream& err, bool* remember = nullptr);
 
 // Replaces the file at path with text, never leaving half of it behind: the
 // text goes to a new file in the same folder, is flushed to the disk, and

@@ -4,7 +4,13 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cstdio>
 #include <sstream>
+
+#include "app/options/environment_overlay.h"
+#include "app/options/option_errors.h"
+#include "app/options/option_variables.h"
+#include "realcamera/glasses/lens_pairing.h"
 
 namespace {
 
@@ -20,7 +26,7 @@ const char* const kFooter =
     "ANAGLYPH_RECEIVE_POSE, ANAGLYPH_MIRROR=1, ANAGLYPH_CAMERA_OFFSET_MM, ANAGLYPH_STILL=1,\n"
     "ANAGLYPH_DEBUG=1 (OpenCV's own log), ANAGLYPH_CAMERA_LOCK=1, ANAGLYPH_LEARN_COLOURS=1,\n"
     "ANAGLYPH_CONFIG, ANAGLYPH_REMEMBER=1; an option wins over its variable, a variable over\n"
-    "the settings file.\n"
+    "the settings file. A switch variable takes 1/0, true/false, yes/no or on/off.\n"
     "Keys: c calibrates, f full screen, l learns the lens colours, F12 saves a screenshot in\n"
     "~/Pictures/anaglyph, q or Escape quits. The right mouse button opens the menu.";
 
@@ -72,12 +78,14 @@ class OptionsApp : public CLI::App {
 // The settings file's own options, which no settings file holds.
 void addSettingsOptions(CLI::App& cli, ViewerOptions& o) {
     cli.add_option("--config", o.settingsFile,
-                   "read settings from FILE, `key = value` lines keyed by the long option names "
-                   "(ANAGLYPH_CONFIG; default ~/.config/anaglyph/anaglyph.conf when it exists)")
+                   "read settings from FILE, `key = value` lines keyed by the long option names, "
+                   "a regular file of at most 64 KiB (ANAGLYPH_CONFIG; default "
+                   "~/.config/anaglyph/anaglyph.conf when it exists)")
         ->type_name("FILE")
         ->configurable(false);
     cli.add_flag("--write-config", o.writeConfig,
-                 "print the settings in effect as such a file and end")
+                 "print the settings in effect as such a file and end: the options given "
+                 "set, the others as comments with their defaults")
         ->configurable(false);
 }
 
@@ -103,6 +111,21 @@ void describeSettings(CLI::App& cli, CommandLine& result) {
         if (equals != std::string::npos) line.replace(equals, 1, " = ");
         result.settingsText += line + "\n";
     }
+}
+
+// A number of milliseconds by the same rule as its variable's, and the same words.
+const CLI::Validator kMillis(
+    [](std::string& text) {
+        int ms = 0;
+        return readMillis(text, ms) ? std::string() : notMillis(text);
+    },
+    "", "");
+
+// The pairing's gap limits as --help gives them: "1.1 to 2.4".
+std::string centreGapText() {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f to %.1f", lens::kMinCentreGap, lens::kMaxCentreGap);
+    return text;
 }
 
 CLI::Option* addChoice(CLI::App& cli, const std::string& flag, std::string& value,
@@ -170,8 +193,8 @@ std::string checkCameraSize(const CLI::Option& option, CaptureSettings& capture)
 CommandLine usageError(CommandLine result, const std::string& why, const std::string& usage) {
     result.exitNow = true;
     result.exitCode = kUsageErrorExit;
-    result.error = why;
-    result.err = std::string(kProgram) + ": " + why + "\n" + usage;
+    result.error = escapedControlBytes(why);
+    result.err = std::string(kProgram) + ": " + result.error + "\n" + usage;
     return result;
 }
 
@@ -215,14 +238,14 @@ CommandLine parse(const std::vector<std::string>& args, const ViewerOptions& fro
         cli.add_option("--poll-ms", o.pollMs,
                        "least time between two tracker polls, default 100; 0 tracks every new "
                        "camera frame, best for a live camera (ANAGLYPH_POLL_MS)")
-            ->check(CLI::Range(0, kMaxOptionMillis))
+            ->check(kMillis)
             ->type_name("N");
     CLI::Option* predictMs =
         cli.add_option("--predict-ms", o.predictMs,
                        "with --smooth, carry the head this much beyond the drawn frame, for the "
                        "camera's own delay, default " +
                            std::to_string(kDefaultPredictMs) + " (ANAGLYPH_PREDICT_MS)")
-            ->check(CLI::Range(0, kMaxOptionMillis))
+            ->check(kMillis)
             ->type_name("N");
     cli.add_flag("--fullscreen", o.fullscreen, "start in full screen (the f key toggles it)");
     std::string modelName = nameAt(kModelNames, o.model);
@@ -240,13 +263,14 @@ CommandLine parse(const std::vector<std::string>& args, const ViewerOptions& fro
     addChoice(cli, "--tracker", o.tracker, kTrackerNames,
               "classic: each lens the best square of its colour; glasses: the pair of lenses "
               "that glasses make, each lens a box fitted to it at any size from about 8 px "
-              "(red right of cyan, or left with --mirror; sizes alike, centres 1.1 to 2.6 lens "
-              "widths apart; the pair nearest the last one among the near-best), so red "
-              "clothes, mugs and cyan posters are passed over and a head is followed from 35 cm "
-              "to 1.5 m; face: no glasses needed, a face network (MediaPipe BlazeFace, "
-              "Apache-2.0) finds your eyes and the lens boxes sit on them, on a thread of its "
-              "own; its model files come with the build (scripts/fetch_face_model) "
-              "(ANAGLYPH_TRACKER; default classic)");
+              "(red right of cyan, or left with --mirror; sizes alike, centres " +
+                  centreGapText() +
+                  " lens widths apart; the pair nearest the last one among the near-best), so "
+                  "red clothes, mugs and cyan posters are passed over and a head is followed "
+                  "from 35 cm to 1.5 m; face: no glasses needed, a face network (MediaPipe "
+                  "BlazeFace, Apache-2.0) finds your eyes and the lens boxes sit on them, on a "
+                  "thread of its own; its model files come with the build "
+                  "(scripts/fetch_face_model) (ANAGLYPH_TRACKER; default classic)");
     cli.add_flag("--learn-colours", o.learnColours,
                  "the glasses tracker learns your own lens colours while it holds the same pair "
                  "for five polls, within bounds that keep skin, grey and white out; the l key "
@@ -275,29 +299,14 @@ CommandLine parse(const std::vector<std::string>& args, const ViewerOptions& fro
         result.glutArgs.push_back(args[++i]);
     }
 
+    const auto fail = [&](const std::string& why) {
+        return usageError(result, namedBySource(why, cli, settings != nullptr), cli.help());
+    };
     // CLI11 reports help, version and errors by throwing; nothing else does here.
     try {
         if (settings != nullptr) {
-            // CLI11 passes over keys in [sections] or with dots in silence;
-            // the viewer has none, so they are as unknown as any other.
-            // A key given twice counts once or fails, as the two lines happen
-            // to lie; here it is always an error.
-            std::istringstream items(*settings);
-            std::vector<std::string> seen;
-            for (const CLI::ConfigItem& item : cli.get_config_formatter()->from_config(items)) {
-                if (item.parents.empty()) {
-                    if (std::find(seen.begin(), seen.end(), item.name) != seen.end()) {
-                        return usageError(result, item.name + " is set twice", cli.help());
-                    }
-                    seen.push_back(item.name);
-                    continue;
-                }
-                const bool section = item.name == "++" || item.name == "--";
-                return usageError(result,
-                                  section ? "unknown section [" + item.parents.front() + "]"
-                                          : "unknown key " + item.fullname(),
-                                  cli.help());
-            }
+            const std::string keysProblem = settingsKeysProblem(cli, *settings);
+            if (!keysProblem.empty()) return usageError(result, keysProblem, cli.help());
             // Unknown keys are told apart below, in words of our own.
             cli.allow_config_extras(CLI::config_extras_mode::capture);
             cli.allow_extras();
@@ -311,7 +320,7 @@ CommandLine parse(const std::vector<std::string>& args, const ViewerOptions& fro
         }
     } catch (const CLI::ParseError& error) {
         if (error.get_exit_code() != static_cast<int>(CLI::ExitCodes::Success)) {
-            return usageError(result, error.what(), cli.help());
+            return fail(error.what());
         }
         std::ostringstream out;
         std::ostringstream err;
@@ -323,26 +332,35 @@ CommandLine parse(const std::vector<std::string>& args, const ViewerOptions& fro
     }
     // A variable with a bad value counts only where no option overrides it.
     if (pollMs->count() == 0 && o.pollMs == kBadMillis) {
-        return usageError(result, "ANAGLYPH_POLL_MS: not a number of milliseconds", cli.help());
+        return fail(badMillisVariable("ANAGLYPH_POLL_MS"));
     }
     if (predictMs->count() == 0 && o.predictMs == kBadMillis) {
-        return usageError(result, "ANAGLYPH_PREDICT_MS: not a number of milliseconds", cli.help());
+        return fail(badMillisVariable("ANAGLYPH_PREDICT_MS"));
+    }
+    if (settings == nullptr) {
+        std::vector<std::string> onCommandLine;
+        for (const CLI::Option* option : cli.get_options()) {
+            if (option->count() > 0) onCommandLine.push_back(option->get_single_name());
+        }
+        const std::string badSwitch = badSwitchVariable(onCommandLine);
+        if (!badSwitch.empty()) return fail(badSwitch);
+        if (cli.get_option("--config")->count() > 0 && o.settingsFile.empty()) {
+            return fail("--config: an empty path names no settings file");
+        }
     }
     if (!modelName.empty()) o.model = indexOf(kModelNames, modelName);
     if (!filterName.empty()) o.eyeFilter = indexOf(kFilterNames, filterName);
     if (!drawName.empty()) o.drawMode = indexOf(kDrawNames, drawName);
     if (!o.modelFile.empty() && modelType->count() == 0) o.model = kLoadedModel;
     const std::string cameraSizeError = checkCameraSize(*cameraSize, o.capture);
-    if (!cameraSizeError.empty()) return usageError(result, cameraSizeError, cli.help());
+    if (!cameraSizeError.empty()) return fail(cameraSizeError);
     const std::string windowError = parseWindowViewOptions(o.window);
-    if (!windowError.empty()) return usageError(result, windowError, cli.help());
+    if (!windowError.empty()) return fail(windowError);
     const std::string headError = parseHeadOptions(o.head);
-    if (!headError.empty()) return usageError(result, headError, cli.help());
+    if (!headError.empty()) return fail(headError);
     TrackerKind tracker;
     if (!trackerFromName(o.tracker, tracker)) {
-        return usageError(
-            result, "ANAGLYPH_TRACKER: " + o.tracker + " is not one of {classic,glasses,face}",
-            cli.help());
+        return fail("ANAGLYPH_TRACKER: " + o.tracker + " is not one of {classic,glasses,face}");
     }
     describeSettings(cli, result);
     return result;

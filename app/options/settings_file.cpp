@@ -4,28 +4,45 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
-#include <cstring>
+#include <algorithm>
+#include <sstream>
 
+#include "app/options/option_conflicts.h"
+#include "app/options/option_errors.h"
+#include "app/options/option_variables.h"
 #include "app/options/small_file.h"
 #include "app/options/xdg_paths.h"
 
 namespace {
 
-// A settings file is a few dozen lines; anything past this is not one (and
-// the search for an error's line reads the file once per line).
+// A settings file is a few dozen lines; anything past this is not one.
 constexpr std::size_t kLargestSettingsFile = 64 * 1024;
 
 constexpr const char* kSettingsHeader =
     "# anaglyph settings, as written by anaglyph --write-config. The keys are the long\n"
-    "# options; the environment and the command line override them.\n";
+    "# options; the environment and the command line override them. Only the options\n"
+    "# given are set; the others are comments with their defaults, so that --remember\n"
+    "# still restores the menu settings that no option set.\n";
+
+// Settings text with each key that was not given turned into a comment: a key
+// in a file counts as given, and would win over a remembered menu setting.
+std::string onlyGiven(const std::string& text, const std::vector<std::string>& given) {
+    std::string kept;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const std::string key = line.substr(0, line.find(' '));
+        const bool set = std::find(given.begin(), given.end(), key) != given.end();
+        kept += (set ? "" : "# ") + line + "\n";
+    }
+    return kept;
+}
 
 CommandLine fileError(const std::string& why) {
     CommandLine result;
     result.exitNow = true;
     result.exitCode = kUsageErrorExit;
-    result.error = why;
-    result.err = why + "\n";
+    result.error = escapedControlBytes(why);
+    result.err = result.error + "\n";
     return result;
 }
 
@@ -34,8 +51,9 @@ CommandLine fileError(const std::string& why) {
 CommandLine writtenSettings(CommandLine result) {
     ViewerOptions writing;
     writing.writeConfig = true;
-    const CommandLine back = parseSettingsText(result.settingsText, writing);
-    if (back.exitNow || back.settingsText != result.settingsText) {
+    const std::string written = onlyGiven(result.settingsText, result.given);
+    const CommandLine back = parseSettingsText(written, writing);
+    if (back.exitNow || onlyGiven(back.settingsText, back.given) != written) {
         // CLI11's files cannot hold every text: a '#' starts a comment.
         return fileError(
             "anaglyph: --write-config: a value here cannot be written in a settings "
@@ -44,7 +62,7 @@ CommandLine writtenSettings(CommandLine result) {
     }
     result.exitNow = true;
     result.exitCode = 0;
-    result.out = std::string(kSettingsHeader) + result.settingsText;
+    result.out = std::string(kSettingsHeader) + written;
     return result;
 }
 
@@ -64,17 +82,30 @@ CommandLine parseSettingsFile(const std::string& path, const std::string& text,
     CommandLine whole = parseSettingsText(text, base);
     if (!whole.exitNow) return whole;
     // CLI11 reads a file without line numbers: the line is the first whose
-    // prefix of the file fails, and its reason is the one given.
-    int line = 0;
+    // prefix of the file fails, and its reason is the one given. A prefix that
+    // fails keeps failing as lines are added (a bad key or value stays bad, a
+    // key twice stays twice), so halving finds that line in a few reads of
+    // the file, however many lines of comments come before it.
+    std::vector<std::size_t> ends;  // each line's end, past its newline
     for (std::size_t end = 0; end < text.size();) {
         const std::size_t newline = text.find('\n', end);
         end = newline == std::string::npos ? text.size() : newline + 1;
-        ++line;
-        const CommandLine prefix = parseSettingsText(text.substr(0, end), base);
-        if (prefix.exitNow)
-            return fileError(path + ":" + std::to_string(line) + ": " + prefix.error);
+        ends.push_back(end);
     }
-    return fileError(path + ": " + whole.error);
+    std::size_t low = 0;
+    std::size_t high = ends.size() - 1;  // the last line's prefix is the whole file
+    CommandLine failing = whole;
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        CommandLine prefix = parseSettingsText(text.substr(0, ends[middle]), base);
+        if (prefix.exitNow) {
+            high = middle;
+            failing = std::move(prefix);
+        } else {
+            low = middle + 1;
+        }
+    }
+    return fileError(path + ":" + std::to_string(low + 1) + ": " + failing.error);
 }
 
 CommandLine parseStartOptions(const std::vector<std::string>& args) {
@@ -90,9 +121,9 @@ CommandLine parseStartOptions(const std::vector<std::string>& args) {
     struct stat info {};
     if (!choice.path.empty() && (choice.required || ::stat(choice.path.c_str(), &info) == 0)) {
         std::string text;
-        if (!readSmallFile(choice.path, kLargestSettingsFile, text)) {
-            return fileError(std::string("anaglyph: cannot read settings file ") + choice.path +
-                             ": " + std::strerror(errno));
+        std::string why;
+        if (!readSmallFile(choice.path, kLargestSettingsFile, text, why)) {
+            return fileError("anaglyph: cannot read settings file " + choice.path + ": " + why);
         }
         CommandLine file = parseSettingsFile(choice.path, text, ViewerOptions{});
         if (file.exitNow) return file;
@@ -102,7 +133,15 @@ CommandLine parseStartOptions(const std::vector<std::string>& args) {
 
     CommandLine result = parseCommandLine(args, viewerOptionsFromEnvironment(fromFile));
     if (result.exitNow) return result;
-    result.given.insert(result.given.end(), givenInFile.begin(), givenInFile.end());
+    // Given anywhere: on the command line, in the file or by a variable.
+    for (const std::vector<std::string>& more : {givenInFile, optionsSetByVariables()}) {
+        for (const std::string& name : more) {
+            if (std::find(result.given.begin(), result.given.end(), name) == result.given.end()) {
+                result.given.push_back(name);
+            }
+        }
+    }
     if (result.options.writeConfig) return writtenSettings(result);
+    for (const std::string& line : settleConflicts(result.options)) result.err += line + "\n";
     return result;
 }

@@ -24,5 +24,7 @@ CommandLine parseSettingsFile(const std::string& path, const std::string& text,
 
 // The options a start runs with: the command line over the environment over
 // the settings file over the defaults. With --write-config it ends at once,
-// the settings in effect on standard output.
+// the settings in effect on standard output. Options that contradict each
+// other are settled (app/option_conflicts.h), a line each in err, and the
+// start goes on.
 CommandLine parseStartOptions(const std::vector<std::string>& args);

@@ -28,5 +28,7 @@ inline RememberedState unusualState() {
     s.windowHeight = 400;
     s.lensColours.cyan = colours::LensColour{-3, 12, 140, 60, 200};
     s.lensColours.red = colours::LensColour{2, 8, 150, 40, 150};
+    s.poseRest.centre = {-35.5f, 12.25f, 480.0f};
+    s.poseRest.rollDeg = -4.5;
     return s;
 }

@@ -45,7 +45,7 @@ TEST(SettingsE2E, ABadLineEndsTheStartBeforeAnyWindow) {
                         {{"XDG_CONFIG_HOME", folder}, {"DISPLAY", ":none"}});
     ASSERT_TRUE(viewer.waitExit(20s));
     EXPECT_EQ(viewer.exitStatus(), 2);
-    EXPECT_EQ(viewer.stderrText().rfind(path + ":2: --ipd: wide", 0), 0u) << viewer.stderrText();
+    EXPECT_EQ(viewer.stderrText().rfind(path + ":2: ipd: wide", 0), 0u) << viewer.stderrText();
     EXPECT_EQ(viewer.stdoutText(), "");
 }
 

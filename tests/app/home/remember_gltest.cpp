@@ -2,7 +2,7 @@
 // every menu setting, the calibration and the learned lens colours, except the
 // settings that an option gave; a calibration writes the state back to its
 // file, and so do learning and forgetting lens colours (continuous learning
-// at most once a second).
+// at the exit only).
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
@@ -228,31 +228,9 @@ TEST_F(Remember, LearningAndForgettingWriteTheLensColours) {
         << text;
 }
 
-TEST_F(Remember, ContinuousLearningWritesAtMostOnceASecond) {
-    const std::string path = scratchFolder("remember_continuous") + "/anaglyph/state";
-    app.m_statePath = path;
-    const colours::LensColour first{0, 10, 150, 50, 200};
-    const colours::LensColour second{1, 10, 150, 50, 200};
-    const auto written = [&path] {
-        std::ostringstream warnings;
-        return loadStateFile(path, warnings).lensColours.cyan;
-    };
-    app.m_realCamera.m_colours.cyan = first;
-    app.remember_learned_colours(5000);
-    EXPECT_TRUE(written() == first);
-    app.m_realCamera.m_colours.cyan = second;
-    app.remember_learned_colours(5999);
-    EXPECT_TRUE(written() == first) << "written again within the second";
-    app.remember_learned_colours(6000);
-    EXPECT_TRUE(written() == second) << "a change still unwritten after a second";
-    // A model that did not change is not written at all.
-    std::filesystem::remove(path);
-    app.remember_learned_colours(9000);
-    EXPECT_FALSE(std::filesystem::exists(path));
-    EXPECT_EQ(err.str(), "");
-}
-
-TEST_F(Remember, ThePollWritesWhatContinuousLearningLearned) {
+// Continuous learning changes the colours poll after poll: the state is not
+// written in a frame (each write flushes to the disk twice) but at the exit.
+TEST_F(Remember, ContinuousLearningIsWrittenAtTheExitNotByThePoll) {
     const std::string path = scratchFolder("remember_poll") + "/anaglyph/state";
     app.m_statePath = path;
     app.m_remembered = RememberedState{};
@@ -264,14 +242,22 @@ TEST_F(Remember, ThePollWritesWhatContinuousLearningLearned) {
     script->thereafter = glassesFrame();
     app.m_realCamera.setCapture(scriptedSource(script));
     app.setup_gl();
-    // The same pair on poll after poll: confident after five, learned then.
-    for (Millis now = 16; now <= 16 * 8; now += 16) app.poll_tracker(now);
+    // The same pair on poll after poll: confident after five, learned then;
+    // polls well past a second of them.
+    for (Millis now = 16; now <= 16 * 120; now += 16) app.poll_tracker(now);
     glDeleteTextures(1, &app.m_texture);
     ASSERT_TRUE(app.m_realCamera.m_colours.cyan && app.m_realCamera.m_colours.red) << out.str();
+    EXPECT_FALSE(std::filesystem::exists(path)) << contents(path);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(path).parent_path()))
+        << "not even the folder was made";
+
+    // What quit() writes before the process ends.
+    app.save_state();
     std::ostringstream warnings;
     EXPECT_TRUE(loadStateFile(path, warnings).lensColours == app.m_realCamera.m_colours)
         << contents(path);
     EXPECT_EQ(warnings.str(), "");
+    EXPECT_EQ(err.str(), "");
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ const char* const kUnusualText =
     "calibration-cyan = 0.1234567 0.7 0.0333333 0.033333335\n"
     "calibration-red = 0.9 0.05 0.125 1e-07\n"
     "calibration-glasses = 0.1 0.2 -0.02 0.3\n"
+    "pose-rest = -35.5 12.25 480 -4.5\n"
     "model = 2\n"
     "draw-mode = 1\n"
     "eye-filter = 1\n"
@@ -66,6 +67,8 @@ void expectSame(const RememberedState& a, const RememberedState& b) {
         EXPECT_EQ(x->lightLow, y->lightLow);
         EXPECT_EQ(x->lightHigh, y->lightHigh);
     }
+    EXPECT_TRUE(a.poseRest.centre == b.poseRest.centre);
+    EXPECT_EQ(a.poseRest.rollDeg, b.poseRest.rollDeg);
 }
 
 TEST(RememberedState, ReadsTheHandWrittenText) {

@@ -77,14 +77,20 @@ TEST(StateFile, ADamagedFileIsOneWarningAndKeptAside) {
     }
 }
 
-TEST(StateFile, AFileThatCannotBeReadIsDamagedToo) {
+// What cannot be read is no damaged text: it stays where it is, and the run
+// remembers nothing rather than fail to write over it.
+TEST(StateFile, APathThatCannotBeReadIsLeftAndNotRemembered) {
     const std::string folder = scratchFolder("state_unreadable");
     const std::string path = folder + "/state";
     std::filesystem::create_directories(path + "/a-folder-not-a-file");
     std::ostringstream err;
-    EXPECT_TRUE(loadStateFile(path, err) == RememberedState{});
-    EXPECT_NE(err.str().find("damaged"), std::string::npos) << err.str();
-    EXPECT_TRUE(std::filesystem::is_directory(path + ".bad"));
+    bool remember = true;
+    EXPECT_TRUE(loadStateFile(path, err, &remember) == RememberedState{});
+    EXPECT_FALSE(remember);
+    EXPECT_EQ(err.str(), "anaglyph: cannot read the remembered state " + path +
+                             " (Is a directory); nothing is remembered this run\n");
+    EXPECT_TRUE(std::filesystem::is_directory(path + "/a-folder-not-a-file"));
+    EXPECT_FALSE(std::filesystem::exists(path + ".bad"));
 }
 
 TEST(StateFile, AFailedWriteLeavesTheOldFileAndNoHalfOfTheNew) {

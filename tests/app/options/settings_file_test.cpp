@@ -13,16 +13,11 @@
 #include "app/options/xdg_paths.h"
 #include "tests/support/clean_environment.h"
 #include "tests/support/model_files.h"
+#include "tests/support/start_options.h"
 
 namespace {
 
 using Args = std::vector<std::string>;
-
-CommandLine start(const Args& args) {
-    Args argv{"anaglyph"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return parseStartOptions(argv);
-}
 
 TEST(SettingsFile, ChoosesTheFile) {
     struct Case {
@@ -150,7 +145,7 @@ TEST(SettingsFile, CommandLineOverEnvironmentOverFileOverDefaults) {
             makeFolders(folder + "/anaglyph", 0700);
             writeTextFile(path, c.file);
         }
-        const CommandLine result = start(c.args);
+        const CommandLine result = startWith(c.args);
         ASSERT_FALSE(result.exitNow) << result.err;
         c.check(result.options);
     }
@@ -162,7 +157,7 @@ TEST(SettingsFile, TheDefaultFileIsUnderHomeWhenNoXdgConfigHome) {
     writeTextFile(home + "/.config/anaglyph/anaglyph.conf", "poll-ms = 7\n");
     for (const char* xdg : {"", "relative/ignored"}) {
         CleanEnvironment clean({{"HOME", home}, {"XDG_CONFIG_HOME", xdg}});
-        const CommandLine result = start({});
+        const CommandLine result = startWith({});
         ASSERT_FALSE(result.exitNow) << result.err;
         EXPECT_EQ(result.options.pollMs, 7) << xdg;
     }
@@ -171,11 +166,11 @@ TEST(SettingsFile, TheDefaultFileIsUnderHomeWhenNoXdgConfigHome) {
 TEST(SettingsFile, AMissingFileIsAnErrorOnlyWhenNamed) {
     const std::string folder = scratchFolder("settings_missing");
     CleanEnvironment clean({{"XDG_CONFIG_HOME", folder}});
-    EXPECT_FALSE(start({}).exitNow) << "a missing default file says nothing";
+    EXPECT_FALSE(startWith({}).exitNow) << "a missing default file says nothing";
     for (const Args& args : {Args{"--config", folder + "/none.conf"}, Args{}}) {
         CleanEnvironment named({{"XDG_CONFIG_HOME", folder},
                                 {"ANAGLYPH_CONFIG", args.empty() ? folder + "/none.conf" : ""}});
-        const CommandLine result = start(args);
+        const CommandLine result = startWith(args);
         EXPECT_TRUE(result.exitNow);
         EXPECT_EQ(result.exitCode, kUsageErrorExit);
         EXPECT_EQ(result.err, "anaglyph: cannot read settings file " + folder +
@@ -191,8 +186,8 @@ TEST(SettingsFile, AFileThatIsNoSettingsFileCannotBeRead) {
         std::string path;
         const char* reason;
     };
-    for (const Case& c : {Case{big, "File too large"}, Case{folder, "Is a directory"}}) {
-        const CommandLine result = start({"--config", c.path});
+    for (const Case& c : {Case{big, "larger than 64 KiB"}, Case{folder, "Is a directory"}}) {
+        const CommandLine result = startWith({"--config", c.path});
         EXPECT_EQ(result.exitCode, kUsageErrorExit) << c.path;
         EXPECT_EQ(result.err,
                   "anaglyph: cannot read settings file " + c.path + ": " + c.reason + "\n");
@@ -214,9 +209,9 @@ TEST(SettingsFile, ABadLineEndsWithItsFileAndLine) {
         {"draw = 1\n", 1, "draw"},
         {"poll-ms = fast\n", 1, "poll-ms"},
         {"smooth = maybe\n", 1, "smooth"},
-        {"view = Window\n", 1, "--view"},
-        {"screen-mm = 527\n", 1, "--screen-mm"},
-        {"poll-ms = 5\nsmooth\npoll-ms = 6\n", 3, "poll-ms is set twice"},
+        {"view = Window\n", 1, "view: Window"},
+        {"screen-mm = 527\n", 1, "screen-mm: 527"},
+        {"poll-ms = 5\nsmooth\npoll-ms = 6\n", 3, "poll-ms given twice"},
         {"poll-ms = 5\npoll-ms = 6\n", 2, "poll-ms"},  // CLI11 joins the two lines
         {"poll-ms = 5\n[window]\nipd = 60\n", 2, "unknown section [window]"},
         {"window.ipd = 60\n", 1, "unknown key window.ipd"},
@@ -224,13 +219,13 @@ TEST(SettingsFile, ABadLineEndsWithItsFileAndLine) {
         {"write-config\n", 1, "write-config"},
         {"MODEL = part.stl\n", 1, "MODEL"},
         {"help\n", 1, "help"},
-        {"poll-ms = 5\nipd = -63", 2, "--ipd"},  // no newline at the end
+        {"poll-ms = 5\nipd = -63", 2, "ipd: -63"},  // no newline at the end
     };
     const std::string path = folder + "/bad.conf";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         writeTextFile(path, c.text);
-        const CommandLine result = start({"--config", path});
+        const CommandLine result = startWith({"--config", path});
         EXPECT_TRUE(result.exitNow);
         EXPECT_EQ(result.exitCode, kUsageErrorExit);
         EXPECT_TRUE(result.out.empty());
@@ -289,21 +284,17 @@ TEST(SettingsFile, EveryOptionHasARoundTripCase) {
     EXPECT_EQ(keys, covered) << "a new option needs its line in keyCases()";
 }
 
-bool hasLine(const std::string& text, const std::string& line) {
-    return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
-}
-
 TEST(SettingsFile, WriteConfigReadsBackAsTheSameSettings) {
     const std::string folder = scratchFolder("settings_round_trip");
     CleanEnvironment clean({{"XDG_CONFIG_HOME", folder}});
-    const CommandLine defaults = start({"--write-config"});
+    const CommandLine defaults = startWith({"--write-config"});
     ASSERT_EQ(defaults.exitCode, 0) << defaults.err;
     const std::string path = folder + "/written.conf";
     for (const KeyCase& c : keyCases()) {
         SCOPED_TRACE(c.key);
         Args args = c.args;
         args.push_back("--write-config");
-        const CommandLine written = start(args);
+        const CommandLine written = startWith(args);
         ASSERT_TRUE(written.exitNow);
         ASSERT_EQ(written.exitCode, 0) << written.err;
         EXPECT_TRUE(written.err.empty());
@@ -312,22 +303,22 @@ TEST(SettingsFile, WriteConfigReadsBackAsTheSameSettings) {
 
         // Read back, it gives the same settings, and so the same file.
         writeTextFile(path, written.out);
-        const CommandLine back = start({"--config", path, "--write-config"});
+        const CommandLine back = startWith({"--config", path, "--write-config"});
         EXPECT_EQ(back.exitCode, 0) << back.err;
         EXPECT_EQ(back.out, written.out);
         // The line alone in a file gives what the option gave.
         writeTextFile(path, std::string(c.line) + "\n");
-        EXPECT_EQ(start({"--config", path, "--write-config"}).out, written.out);
+        EXPECT_EQ(startWith({"--config", path, "--write-config"}).out, written.out);
     }
     // And everything at once.
     Args all;
     for (const KeyCase& c : keyCases()) all.insert(all.end(), c.args.begin(), c.args.end());
     all.push_back("--write-config");
-    const CommandLine written = start(all);
+    const CommandLine written = startWith(all);
     ASSERT_EQ(written.exitCode, 0) << written.err;
     for (const KeyCase& c : keyCases()) EXPECT_TRUE(hasLine(written.out, c.line)) << c.line;
     writeTextFile(path, written.out);
-    EXPECT_EQ(start({"--config", path, "--write-config"}).out, written.out);
+    EXPECT_EQ(startWith({"--config", path, "--write-config"}).out, written.out);
 }
 
 TEST(SettingsFile, WriteConfigShowsTheEnvironmentAndTheFile) {
@@ -335,7 +326,7 @@ TEST(SettingsFile, WriteConfigShowsTheEnvironmentAndTheFile) {
     makeFolders(folder + "/anaglyph", 0700);
     writeTextFile(folder + "/anaglyph/anaglyph.conf", "tracker = glasses\nstill\n");
     CleanEnvironment clean({{"XDG_CONFIG_HOME", folder}, {"ANAGLYPH_SMOOTH", "1"}});
-    const CommandLine written = start({"--poll-ms", "0", "--write-config"});
+    const CommandLine written = startWith({"--poll-ms", "0", "--write-config"});
     ASSERT_EQ(written.exitCode, 0) << written.err;
     for (const char* line :
          {"tracker = \"glasses\"", "still = true", "smooth = true", "poll-ms = 0"}) {
@@ -346,7 +337,7 @@ TEST(SettingsFile, WriteConfigShowsTheEnvironmentAndTheFile) {
 TEST(SettingsFile, WriteConfigRefusesAValueItCannotWrite) {
     const std::string folder = scratchFolder("settings_unwritable");
     CleanEnvironment clean({{"XDG_CONFIG_HOME", folder}});
-    const CommandLine result = start({"--record", "/tmp/take#1", "--write-config"});
+    const CommandLine result = startWith({"--record", "/tmp/take#1", "--write-config"});
     EXPECT_EQ(result.exitCode, kUsageErrorExit);
     EXPECT_TRUE(result.out.empty());
     EXPECT_NE(result.err.find("--write-config"), std::string::npos) << result.err;

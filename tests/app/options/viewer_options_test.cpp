@@ -52,13 +52,14 @@ TEST(ViewerOptionsFromEnvironment, MillisecondVariables) {
 }
 
 TEST(ViewerOptionsFromEnvironment, CameraLockAndLearnedColours) {
-    // Only "1" turns either on, as with the other switches.
+    // A switch's words, as in a settings file, in any case; a word that is
+    // none leaves the value beneath (the options' parse reports it).
     struct Case {
         const char* text;
         bool on;
     };
-    for (const Case c :
-         {Case{nullptr, false}, Case{"1", true}, Case{"0", false}, Case{"yes", false}}) {
+    for (const Case c : {Case{nullptr, false}, Case{"1", true}, Case{"0", false}, Case{"yes", true},
+                         Case{"OFF", false}, Case{"maybe", false}}) {
         for (const char* name : {"ANAGLYPH_CAMERA_LOCK", "ANAGLYPH_LEARN_COLOURS"}) {
             if (c.text) {
                 setenv(name, c.text, 1);
