@@ -128,13 +128,16 @@ std::string centreGapText() {
     return text;
 }
 
+// The choices joined with "|" name the value, unless typeName does: a name
+// too long for --help's first column would push the help off the option's line.
 CLI::Option* addChoice(CLI::App& cli, const std::string& flag, std::string& value,
-                       const Names& names, const std::string& help) {
+                       const Names& names, const std::string& help,
+                       const std::string& typeName = "") {
     std::string choices;
     for (const std::string& name : names) choices += (choices.empty() ? "" : "|") + name;
     return cli.add_option(flag, value, help)
         ->check(CLI::IsMember(names).description(""))
-        ->type_name(choices);
+        ->type_name(typeName.empty() ? choices : typeName);
 }
 
 void addWindowViewOptions(OptionsApp& cli, WindowViewOptions& window) {
@@ -270,7 +273,8 @@ CommandLine parse(const std::vector<std::string>& args, const ViewerOptions& fro
                   "from 35 cm to 1.5 m; face: no glasses needed, a face network (MediaPipe "
                   "BlazeFace, Apache-2.0) finds your eyes and the lens boxes sit on them, on a "
                   "thread of its own; its model files come with the build "
-                  "(scripts/fetch_face_model) (ANAGLYPH_TRACKER; default classic)");
+                  "(scripts/fetch_face_model) (ANAGLYPH_TRACKER; default classic)",
+              "KIND");
     cli.add_flag("--learn-colours", o.learnColours,
                  "the glasses tracker learns your own lens colours while it holds the same pair "
                  "for five polls, within bounds that keep skin, grey and white out; the l key "
