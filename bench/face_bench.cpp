@@ -1,5 +1,7 @@
 // The face tracker on real faces (photographs placed at 30-90 px between
-// the eyes at 640 x 480, rolled up to 15 degrees, through a cheap webcam),
+// the eyes at 640 x 480, rolled up to 15 degrees, through a cheap webcam
+// with drawn gain, gamma, noise and JPEG, and through the evening webcam of
+// the glasses trackers' scenes: tungsten cast, under-exposed, noisy, MJPEG),
 // side by side at 640 x 480 and 320 x 240 and with no glasses, painted
 // lenses and lenses in a white frame: how often both eyes land within a
 // quarter eye distance, the median eye and eye-distance errors; then rooms
@@ -17,6 +19,7 @@
 #include "realcamera/face/face_net.h"
 #include "realcamera/face/face_tracker.h"
 #include "tools/scenes/face_scenes.h"
+#include "tools/scenes/webcam_effects.h"
 
 namespace {
 
@@ -49,47 +52,60 @@ void accuracyTable(const std::string& models, const std::vector<cv::Mat>& backdr
         "Real faces: both eyes within a quarter eye distance; %d takes x %d frames per "
         "photograph, tracked at 30 frames a second\n\n",
         kTakesPerPhoto, kFramesPerTake);
-    std::printf("| %-18s | %-10s | %-15s | %12s | %10s | %10s |\n", "glasses", "frame", "photos",
+    std::printf("| %-18s | %-10s | %-15s | %12s | %10s | %10s |\n", "glasses", "frame", "light",
                 "both eyes", "eye err", "dist err");
     std::printf(
         "|--------------------|------------|-----------------|--------------|------------|"
         "------------|\n");
     for (const faces::Glasses glasses : faces::allGlasses()) {
         for (const cv::Size size : kSizes) {
-            Tally tally;
-            for (const faces::FacePhoto& photo : faces::facePhotos()) {
-                const cv::Mat pixels = faces::loadFacePhoto(photo);
-                if (pixels.empty()) continue;
-                for (int take = 0; take < kTakesPerPhoto; ++take) {
-                    std::string error;
-                    auto tracker = face::FaceTracker::load(models, error);
-                    const uint64_t seed = 100 + take;
-                    const faces::Placement start = faces::drawPlacement(seed);
-                    const cv::Mat room = faces::skinRoom(
-                        backdrops.empty() ? cv::Mat() : backdrops[take % backdrops.size()], seed);
-                    const cv::Point2d step((take % 5) - 2.0, (take % 3) - 1.0);
-                    const faces::WebcamLook look = faces::drawLook(seed);
-                    for (int k = 0; k < kFramesPerTake; ++k) {
-                        const faces::FaceFrame frame = faces::takeFrame(
-                            pixels, photo, room, start, step, glasses, size, look, seed, k);
-                        const auto found = tracker->track(frame.image, k * kFrameMs);
-                        ++tally.frames;
-                        if (!found) continue;
-                        const faces::EyeErrors e = faces::eyeErrors(
-                            found->points[face::kRightEye], found->points[face::kLeftEye], frame);
-                        tally.good += e.bothWithin(kWithinEyeDistance);
-                        tally.eyeErrors.push_back(e.onLeft);
-                        tally.eyeErrors.push_back(e.onRight);
-                        tally.distanceErrors.push_back(e.distance);
+            for (const bool evening : {false, true}) {
+                Tally tally;
+                for (const faces::FacePhoto& photo : faces::facePhotos()) {
+                    const cv::Mat pixels = faces::loadFacePhoto(photo);
+                    if (pixels.empty()) continue;
+                    for (int take = 0; take < kTakesPerPhoto; ++take) {
+                        std::string error;
+                        auto tracker = face::FaceTracker::load(models, error);
+                        const uint64_t seed = 100 + take;
+                        const faces::Placement start = faces::drawPlacement(seed);
+                        const cv::Mat room = faces::skinRoom(
+                            backdrops.empty() ? cv::Mat() : backdrops[take % backdrops.size()],
+                            seed);
+                        const cv::Point2d step((take % 5) - 2.0, (take % 3) - 1.0);
+                        const faces::WebcamLook look = faces::drawLook(seed);
+                        for (int k = 0; k < kFramesPerTake; ++k) {
+                            faces::FaceFrame frame = faces::takeFrame(
+                                pixels, photo, room, start, step, glasses, size, look, seed, k);
+                            if (evening) {
+                                // The same frame before the webcam, through the evening one.
+                                faces::Placement moved = start;
+                                moved.eyesMid += step * k;
+                                frame = faces::resized(
+                                    faces::placeFace(pixels, photo, room, moved, glasses), size);
+                                frame.image = scenes::webcam::eveningWebcam(frame.image, seed + k);
+                            }
+                            const auto found = tracker->track(frame.image, k * kFrameMs);
+                            ++tally.frames;
+                            if (!found) continue;
+                            const faces::EyeErrors e =
+                                faces::eyeErrors(found->points[face::kRightEye],
+                                                 found->points[face::kLeftEye], frame);
+                            tally.good += e.bothWithin(kWithinEyeDistance);
+                            tally.eyeErrors.push_back(e.onLeft);
+                            tally.eyeErrors.push_back(e.onRight);
+                            tally.distanceErrors.push_back(e.distance);
+                        }
                     }
                 }
+                char frameName[16];
+                std::snprintf(frameName, sizeof frameName, "%dx%d", size.width, size.height);
+                std::printf("| %-18s | %-10s | %-15s | %5.1f %% %4d | %8.1f %% | %8.1f %% |\n",
+                            faces::glassesName(glasses), frameName,
+                            evening ? "evening webcam" : "drawn webcam",
+                            100.0 * tally.good / std::max(1, tally.frames), tally.frames,
+                            100.0 * median(tally.eyeErrors), 100.0 * median(tally.distanceErrors));
             }
-            char frameName[16];
-            std::snprintf(frameName, sizeof frameName, "%dx%d", size.width, size.height);
-            std::printf("| %-18s | %-10s | %-15zu | %5.1f %% %4d | %8.1f %% | %8.1f %% |\n",
-                        faces::glassesName(glasses), frameName, faces::facePhotos().size(),
-                        100.0 * tally.good / std::max(1, tally.frames), tally.frames,
-                        100.0 * median(tally.eyeErrors), 100.0 * median(tally.distanceErrors));
         }
     }
     std::printf("\n");

@@ -43,6 +43,15 @@ CropSquare followSquare(const FaceDetection& last) {
     return crop;
 }
 
+CropSquare steadyCrop(const CropSquare& held, const CropSquare& wanted) {
+    if (held.side <= 0.0f) return wanted;
+    const cv::Point2f d = wanted.centre - held.centre;
+    const bool still = std::hypot(d.x, d.y) <= kCropHoldShift * held.side &&
+                       std::abs(wanted.side - held.side) <= kCropHoldShift * held.side &&
+                       std::abs(wanted.angle - held.angle) <= kCropHoldTurn;
+    return still ? held : wanted;
+}
+
 cv::Point2f toFrame(const CropSquare& crop, cv::Point2f fraction) {
     return crop.centre + acrossOf(crop) * ((fraction.x - 0.5f) * crop.side) +
            downOf(crop) * ((fraction.y - 0.5f) * crop.side);

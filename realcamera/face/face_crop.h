@@ -22,13 +22,23 @@ struct CropSquare {
 // margin for the motion between two frames.
 inline constexpr float kFollowCropEyeDistances = 4.0f;
 // ...and its centre lies this many eye distances below the eyes' midpoint,
-// towards the mouth, so the face sits in it as the 128 model was trained.
-inline constexpr float kFollowCropDrop = 0.4f;
+// towards the nose: of 0.2, 0.4 and 0.6 (and widths 3.2, 4 and 4.8) the one
+// whose eyes came out closest on the face benchmark's real faces.
+inline constexpr float kFollowCropDrop = 0.2f;
 
 // The frame padded at its short sides to a square.
 CropSquare wholeFrameSquare(cv::Size frame);
 // Around the eyes of the last face, turned with them.
 CropSquare followSquare(const FaceDetection& last);
+
+// The crop holds still while the face does: it moves to `wanted` only when
+// that lies more than this fraction of the side away from `held`, or is this
+// much larger or smaller, or turned by more than kCropHoldTurn. A crop cut
+// afresh around every frame's slightly different eyes would add its own
+// resampling to the eyes' noise.
+inline constexpr float kCropHoldShift = 0.03f;
+inline constexpr float kCropHoldTurn = 0.03f;  // radians, about 1.7 degrees
+CropSquare steadyCrop(const CropSquare& held, const CropSquare& wanted);
 
 // A point given as fractions of the crop (0..1 across it) in frame pixels.
 cv::Point2f toFrame(const CropSquare& crop, cv::Point2f fraction);

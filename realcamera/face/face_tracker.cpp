@@ -61,13 +61,15 @@ std::vector<FaceDetection> FaceTracker::searchFrame(const cv::Mat& bgr) {
 
 std::optional<FaceDetection> FaceTracker::followFace(const cv::Mat& bgr,
                                                      const FaceDetection& last) {
+    m_crop = steadyCrop(m_crop, followSquare(last));
     const std::vector<FaceDetection> faces =
-        runOn(*m_follow, m_followAnchors, bgr, followSquare(last), kFollowMinScore);
+        runOn(*m_follow, m_followAnchors, bgr, m_crop, kFollowMinScore);
     if (faces.empty()) return std::nullopt;
     return faces.front();
 }
 
 void FaceTracker::reset() {
+    m_crop = {};
     m_schedule.reset();
     m_face.reset();
     m_lastRun = {};

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "realcamera/face/face_anchors.h"
+#include "realcamera/face/face_crop.h"
 #include "realcamera/face/face_detection.h"
 #include "realcamera/face/face_schedule.h"
 
@@ -47,7 +48,8 @@ class FaceTracker {
 
     // Each step alone, for tests and the benchmark: every face the 256
     // model finds in the whole frame, best first; the face in the crop
-    // around `last`, if the 128 model finds one there.
+    // around `last` (the last crop, while `last` is where it was:
+    // steadyCrop), if the 128 model finds one there.
     std::vector<FaceDetection> searchFrame(const cv::Mat& bgr);
     std::optional<FaceDetection> followFace(const cv::Mat& bgr, const FaceDetection& last);
 
@@ -58,6 +60,7 @@ class FaceTracker {
     std::vector<Anchor> m_searchAnchors, m_followAnchors;
     FaceSchedule m_schedule;
     std::optional<FaceDetection> m_face;
+    CropSquare m_crop;  // the last crop followed in, held while the face is still
     LastRun m_lastRun;
 };
 

@@ -117,10 +117,11 @@ Placement drawPlacement(uint64_t seed) {
     Placement p;
     p.eyeDistancePx = uniformReal(rng, 30.0, 90.0);
     p.rollDeg = uniformReal(rng, -15.0, 15.0);
-    // The whole head (about 2.5 eye distances either side, 3.5 below) inside.
+    // The whole face (about 2.5 eye distances either side, 1.6 above and
+    // 3 below the eyes) inside the frame, at 90 px too.
     const double d = p.eyeDistancePx;
     p.eyesMid = {uniformReal(rng, 2.5 * d, kFrame.width - 2.5 * d),
-                 uniformReal(rng, 2.0 * d, kFrame.height - 3.5 * d)};
+                 uniformReal(rng, 1.6 * d, kFrame.height - 3.0 * d)};
     return p;
 }
 

@@ -33,16 +33,16 @@ TEST(FaceCrop, WholeFramePaddedToASquareAtItsCentre) {
 }
 
 TEST(FaceCrop, FollowingSquareFourEyeDistancesWideBelowTheEyes) {
-    // Eyes 40 px apart: 160 px square, centre 0.4 x 40 = 16 px below them.
+    // Eyes 40 px apart: 160 px square, centre 0.2 x 40 = 8 px below them.
     face::CropSquare s = face::followSquare(eyesAt({100, 100}, {140, 100}));
     EXPECT_FLOAT_EQ(s.side, 160.0f);
     EXPECT_NEAR(s.angle, 0.0f, 1e-6f);
     EXPECT_NEAR(s.centre.x, 120.0f, 1e-4f);
-    EXPECT_NEAR(s.centre.y, 116.0f, 1e-4f);
+    EXPECT_NEAR(s.centre.y, 108.0f, 1e-4f);
     // A mirrored picture (the right eye on the right) gives the same square.
     const face::CropSquare m = face::followSquare(eyesAt({140, 100}, {100, 100}));
     EXPECT_NEAR(m.angle, 0.0f, 1e-6f);
-    EXPECT_NEAR(m.centre.y, 116.0f, 1e-4f);
+    EXPECT_NEAR(m.centre.y, 108.0f, 1e-4f);
     // Rolled by 15 degrees clockwise: the square turns with the eyes and its
     // centre drops square to their line.
     const float a = static_cast<float>(15.0 * CV_PI / 180.0);
@@ -50,8 +50,33 @@ TEST(FaceCrop, FollowingSquareFourEyeDistancesWideBelowTheEyes) {
     s = face::followSquare(eyesAt(mid - half, mid + half));
     EXPECT_NEAR(s.angle, a, 1e-5f);
     EXPECT_NEAR(s.side, 160.0f, 1e-3f);
-    EXPECT_NEAR(s.centre.x, 200.0f - 16.0f * std::sin(a), 1e-3f);
-    EXPECT_NEAR(s.centre.y, 200.0f + 16.0f * std::cos(a), 1e-3f);
+    EXPECT_NEAR(s.centre.x, 200.0f - 8.0f * std::sin(a), 1e-3f);
+    EXPECT_NEAR(s.centre.y, 200.0f + 8.0f * std::cos(a), 1e-3f);
+}
+
+TEST(FaceCrop, HeldWhileTheFaceIsStillMovedWhenItIsNot) {
+    const face::CropSquare held{{200, 150}, 100, 0.0f};
+    struct Case {
+        face::CropSquare wanted;
+        bool kept;
+    };
+    // 3 % of a 100 px side is 3 px; the turn limit 0.03 radians.
+    const Case cases[] = {
+        {{{201, 151}, 101, 0.01f}, true},     // noise: a pixel, a pixel wider, a little turn
+        {{{203, 150}, 100, 0.0f}, true},      // just at the limit
+        {{{203.5f, 150}, 100, 0.0f}, false},  // moved
+        {{{200, 147.5f}, 100, 0.0f}, true},  {{{200, 150}, 104, 0.0f}, false},  // came nearer
+        {{{200, 150}, 100, -0.04f}, false},                                     // turned
+    };
+    for (const Case& c : cases) {
+        const face::CropSquare got = face::steadyCrop(held, c.wanted);
+        const face::CropSquare& expected = c.kept ? held : c.wanted;
+        EXPECT_EQ(got.centre, expected.centre) << c.wanted.centre << " " << c.wanted.side;
+        EXPECT_EQ(got.side, expected.side);
+        EXPECT_EQ(got.angle, expected.angle);
+    }
+    // No crop held yet: the wanted one.
+    EXPECT_EQ(face::steadyCrop({}, held).centre, held.centre);
 }
 
 TEST(FaceCrop, PixelsAndTheWayBackAgreeOnAPaintedDot) {
