@@ -151,6 +151,11 @@ TEST_F(FaceTrackerE2E, DrawnFrameKShowsFrameKsFaceFromTheFirstFrame) {
     }
 }
 
+// The detector's eye line within this of the hand-measured one while the
+// head leans 4 degrees a frame (its crop turns with the last eyes, a frame
+// behind: about 3 degrees at most on these frames).
+constexpr double kRollToleranceDeg = 4.0;
+
 // With --send-pose, each frame's datagram carries that face's angles: roll as
 // its hand-measured eye line leans, yaw and pitch no longer the lens
 // trackers' 0. The photograph faces the camera with its eyes on the
@@ -184,7 +189,9 @@ TEST_F(FaceTrackerE2E, ThePoseSentCarriesEachFramesFaceAngles) {
                                              frame.eyeOnRight.x - frame.eyeOnLeft.x) *
                                   180.0 / CV_PI;
         const double yaw = poses[k].v[3], pitch = poses[k].v[4], roll = poses[k].v[5];
-        EXPECT_NEAR(roll, eyeLineDeg, 3.0) << "frame " << k;
+        EXPECT_NEAR(roll, eyeLineDeg, kRollToleranceDeg) << "frame " << k;
+        // Frame by frame: each datagram leans further, as its frame does.
+        if (k > 0) EXPECT_GT(roll, poses[k - 1].v[5] + 1.0) << "frame " << k;
         EXPECT_LT(std::abs(yaw), 8.0) << "frame " << k;
         EXPECT_LT(std::abs(pitch), 8.0) << "frame " << k;
         EXPECT_TRUE(yaw != 0.0 && pitch != 0.0) << "frame " << k << ": not the face's angles";
