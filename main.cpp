@@ -116,7 +116,8 @@ void buildMenus(const std::string& modelLabel) {
     glutAddMenuEntry("Toggle window view", 7);
     glutAddMenuEntry("Learn lens colours", 8);
     glutAddMenuEntry("Forget lens colours", 9);
-    glutAddMenuEntry("Swap Eyes", 10);
+    glutAddMenuEntry("Toggle face tracker", 10);
+    glutAddMenuEntry("Swap Eyes", 11);
     glutAttachMenu(GLUT_RIGHT_BUTTON);
 }
 
@@ -172,6 +173,16 @@ int main(int argc, char** argv) {
             return 1;
         }
         theApp.m_modelMesh = std::move(loaded.mesh);
+    }
+
+    // The face tracker's networks load before any window: a model file that
+    // is missing or not the pinned one is a wrong start, named in one line.
+    if (options.tracker == "face") {
+        const std::string problem = theApp.start_face_tracker();
+        if (!problem.empty()) {
+            std::cerr << "anaglyph: --tracker face: " << problem << "\n";
+            return 2;
+        }
     }
 
     if (options.remember) rememberFromLastRun(command);

@@ -38,7 +38,7 @@ void App::init() {
     setup_gl();
     set_smooth(m_options.smooth);
     TrackerKind tracker = TrackerKind::Classic;
-    if (trackerFromName(m_options.tracker, tracker)) m_realCamera.setTracker(tracker);
+    if (trackerFromName(m_options.tracker, tracker)) use_tracker(tracker);
     m_realCamera.m_learnColours = m_options.learnColours;
     if (!m_modelMesh.indices.empty() && !upload_model()) {
         *m_err << "Cannot load model " << m_options.modelFile
@@ -56,6 +56,7 @@ void App::open_capture() {
     open_pose_link();
     // Poses received stand in for the webcam, which then stays closed.
     if (!m_options.head.receivePose) initCapture(m_realCamera, kWebcamDevice, m_options.capture);
+    attach_face_worker();
 }
 
 void App::apply_start_options() {
@@ -137,8 +138,11 @@ bool App::take_received_pose() {
 
 void App::send_pose() {
     if (!m_poseSender.isOpen()) return;
+    // Only the face tracker sees how the head is turned.
+    const std::optional<FacePose> face = face_tracking() ? m_facePose : std::nullopt;
     sendTrackedPose(m_poseSender, m_poseEyes, webcam_model(desk_pixels()), m_red,
-                    m_realCamera.m_redFound, m_cyan, m_realCamera.m_cyanFound, m_poseRest);
+                    m_realCamera.m_redFound, m_cyan, m_realCamera.m_cyanFound, m_poseRest, face,
+                    m_faceRest);
 }
 
 DeskPixels App::desk_pixels() {
@@ -170,7 +174,8 @@ void App::apply_remembered_state() {
     m_centered = s.centered;
     if (!given.smooth) set_smooth(s.smooth);
     if (!given.tracker) {
-        m_realCamera.setTracker(s.glassesTracker ? TrackerKind::Glasses : TrackerKind::Classic);
+        use_tracker(s.glassesTracker ? TrackerKind::Glasses : TrackerKind::Classic);
+        if (s.faceTracker) use_tracker(TrackerKind::Face);
     }
     if (!given.view && m_windowView != s.windowView) toggle_window_view();
     if (!given.stereo) set_stereo_output(s.stereoOutput);
@@ -194,7 +199,11 @@ RememberedState App::current_state() const {
     s.lighting = m_lighting;
     s.centered = m_centered;
     s.smooth = m_smooth;
-    s.glassesTracker = m_realCamera.m_trackerKind == TrackerKind::Glasses;
+    // With the face tracker, the tracker its toggle goes back to.
+    const TrackerKind kind = m_realCamera.m_trackerKind;
+    const TrackerKind lenses = kind == TrackerKind::Face ? m_trackerBeforeFace : kind;
+    s.glassesTracker = lenses == TrackerKind::Glasses;
+    s.faceTracker = kind == TrackerKind::Face;
     s.windowView = m_windowView;
     s.stereoOutput = static_cast<int>(m_stereoOutput);
     s.swapEyes = m_swapEyes;

@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <iosfwd>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,7 +21,9 @@
 #include "camera/vec3.h"
 #include "model/mesh_buffers.h"
 #include "model/model_mesh.h"
+#include "pose/face_pose.h"
 #include "pose/pose_eyes.h"
+#include "realcamera/face/face_worker.h"
 #include "realcamera/real_camera.h"
 #include "realcamera/search/track_box.h"
 #include "smoothing/head_smoother.h"
@@ -132,6 +136,33 @@ class App {
     void toggle_smooth() { set_smooth(!m_smooth); }
     // Between the classic tracker and the glasses tracker (the menu's value 6).
     void toggle_glasses_tracker();
+
+    // --- the face tracker (app/face_tracking.cpp) --------------------------------
+    // Loads the face networks onto their worker, once, and hands it the
+    // capture's frames; "" when it runs, else the one line that says which
+    // model file is missing or wrong and how to get it.
+    std::string start_face_tracker();
+    // A live capture taps its frames to the worker as they arrive; a replay's
+    // frames are handed over by the poll.
+    void attach_face_worker();
+    // Between the face tracker and the tracker in use before it (the menu's
+    // value 10); a face tracker that cannot start says why and changes nothing.
+    void toggle_face_tracker();
+    // At every drawn frame: the newest face found, into the lens boxes, the
+    // smoother and the pose sent; whether there was one.
+    bool take_face_result(Millis now);
+    // Switches to kind; to the face tracker only when it starts (else one
+    // line says why and the tracker stays).
+    void use_tracker(TrackerKind kind);
+    bool face_tracking() const {
+        return m_faceWorker != nullptr && m_realCamera.m_trackerKind == TrackerKind::Face;
+    }
+    std::unique_ptr<face::FaceWorker> m_faceWorker;
+    bool m_faceLive = false;        // the worker takes the frames from the capture's thread
+    face::StampedFace m_faceFound;  // the last result taken
+    TrackerKind m_trackerBeforeFace = TrackerKind::Classic;
+    std::optional<FacePose> m_facePose;  // the pose of the last face found
+    FacePose m_faceRest;                 // its angles at "Calibrate Position"
     // Lens colours from the pair in view, one line on what was learned ("Learn
     // lens colours", the menu's value 8, and the l key; 9 forgets them).
     void learn_colours();
@@ -245,4 +276,6 @@ class App {
     // --- the tracker poll's timing ----------------------------------------------
     // When the analysed frame arrived, on the frame driver's clock in ms.
     double sample_millis(Millis now) const;
+    // The same for a frame with this stamp.
+    double sample_millis(Millis now, const FrameStamp& frame) const;
 };

@@ -94,7 +94,15 @@ void App::draw_anaglyph_passes(Vec3 up, Vec3 side) {
     });
 }
 
-void App::draw_camera_panel() { drawCameraPanel(m_texture, m_cyan, m_red, m_glasses, m_lighting); }
+void App::draw_camera_panel() {
+    const std::optional<face::FaceDetection>& found = m_faceFound.result.face;
+    if (face_tracking() && found) {
+        const face::FaceMarks marks = face::faceMarksOf(*found, m_faceFound.result.frame);
+        drawCameraPanel(m_texture, m_cyan, m_red, m_glasses, m_lighting, &marks);
+        return;
+    }
+    drawCameraPanel(m_texture, m_cyan, m_red, m_glasses, m_lighting);
+}
 
 // --- the models ----------------------------------------------------------------------
 

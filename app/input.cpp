@@ -20,7 +20,8 @@ enum MainMenuEntry : unsigned {
     kToggleWindowView = 7,
     kLearnColours = 8,
     kForgetColours = 9,
-    kSwapEyes = 10,
+    kToggleFaceTracker = 10,
+    kSwapEyes = 11,
 };
 
 }  // namespace
@@ -58,6 +59,9 @@ void App::quit() {
     // that does not stop in time makes quitProcess leave without tearing
     // them down under it.
     m_realCamera.setCapture(nullptr);
+    // The face worker likewise: a network in the middle of a frame is waited
+    // for no longer than a grab is.
+    m_faceWorker.reset();
     quitProcess(0);
 }
 
@@ -110,6 +114,9 @@ void App::menu(int value) {
         case kForgetColours:
             *m_out << m_realCamera.forgetColours() << "\n";
             break;
+        case kToggleFaceTracker:
+            toggle_face_tracker();
+            break;
         case kSwapEyes:
             m_swapEyes = !m_swapEyes;
             break;
@@ -156,6 +163,7 @@ void App::calibrate() {
     m_calibGlasses = rest.glasses;
     // The pose sent is the head's offset from where it is now.
     m_poseRest = restOf(m_poseEyes.eyes());
+    if (face_tracking() && m_facePose) m_faceRest = *m_facePose;
 }
 
 void App::set_model(int value) { m_model = value; }

@@ -52,6 +52,8 @@ void App::poll_tracker(Millis now) {
             disableTexturing();
         }
         if (textureShown && m_textureStale) upload_camera_texture(false);
+        // The face worker's newest result is taken at every drawn frame.
+        take_face_result(now);
         return;
     }
 
@@ -59,7 +61,13 @@ void App::poll_tracker(Millis now) {
     // A live camera with nothing newer leaves the last boxes and texture as
     // they are: the same frame is not scored again.
     const bool newFrame = receiving ? take_received_pose() : m_realCamera.nextFrame();
-    if (newFrame) {
+    const bool face = !receiving && face_tracking();
+    if (newFrame && face && !m_faceLive) {
+        // A replay's frame: handed over here, its face waited for below.
+        const CapturedFrame& frame = m_realCamera.m_captured;
+        m_faceWorker->submit(frame.image, {frame.arrival, frame.sequence, frame.readOnTake});
+    }
+    if (newFrame && !face) {
         if (!receiving) {
             m_realCamera.trackGlasses(m_glasses.x, m_glasses.y, m_glasses.w, m_glasses.h, m_cyan.x,
                                       m_cyan.y, m_cyan.w, m_cyan.h, m_red.x, m_red.y, m_red.w,
@@ -69,6 +77,7 @@ void App::poll_tracker(Millis now) {
         send_pose();
         if (m_options.stats) m_unshownArrival = m_realCamera.m_captured.arrival;
     }
+    if (face) take_face_result(now);
     // Tracking a frame costs far more than drawing one, so by default the
     // webcam is read at most ten times a second, counted from the frame that polled.
     m_nextCameraTime = now + m_options.pollMs;

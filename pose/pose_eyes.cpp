@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "realcamera/search/glasses_geometry.h"
+
 namespace {
 
+constexpr float kLensWidthMm = static_cast<float>(glasses_geometry::kLensWidthMm);
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kMmPerCm = 10.0;
 
@@ -16,19 +19,18 @@ double rollOf(const EyePair& eyes) {
            180.0 / kPi;
 }
 
-// Into (-180, 180]: a roll just past a half turn is the other way round.
-double wrapped(double degrees) {
-    while (degrees > 180.0) degrees -= 360.0;
-    while (degrees <= -180.0) degrees += 360.0;
-    return degrees;
-}
-
 TrackBox boxAround(ImagePoint centre, float widthShare, float imageAspect) {
     const float heightShare = widthShare * imageAspect;
     return {centre.x - 0.5f * widthShare, centre.y - 0.5f * heightShare, widthShare, heightShare};
 }
 
 }  // namespace
+
+double wrappedDeg(double degrees) {
+    while (degrees > 180.0) degrees -= 360.0;
+    while (degrees <= -180.0) degrees += 360.0;
+    return degrees;
+}
 
 HeadRest restOf(const EyePair& eyes) { return {0.5f * (eyes.left + eyes.right), rollOf(eyes)}; }
 
@@ -38,7 +40,7 @@ HeadPose poseOf(const EyePair& eyes, const HeadRest& rest) {
     pose.x = (static_cast<double>(centre.x) - rest.centre.x) / kMmPerCm;
     pose.y = (static_cast<double>(centre.y) - rest.centre.y) / kMmPerCm;
     pose.z = (static_cast<double>(centre.z) - rest.centre.z) / kMmPerCm;
-    pose.roll = wrapped(rollOf(eyes) - rest.rollDeg);
+    pose.roll = wrappedDeg(rollOf(eyes) - rest.rollDeg);
     return pose;
 }
 
@@ -60,7 +62,7 @@ EyePair eyesOf(const HeadPose& pose, const HeadRest& rest, float ipdMm) {
 LensBoxes lensBoxesOf(const WebcamModel& webcam, const EyePair& eyes) {
     const auto box = [&](Vec3 eye) {
         const ImagePoint centre = imagePointOf(webcam, eye);
-        const ImagePoint beside = imagePointOf(webcam, eye + Vec3{kLensSideMm, 0.0f, 0.0f});
+        const ImagePoint beside = imagePointOf(webcam, eye + Vec3{kLensWidthMm, 0.0f, 0.0f});
         return boxAround(centre, std::abs(beside.x - centre.x), webcam.imageAspect);
     };
     return {box(eyes.left), box(eyes.right)};

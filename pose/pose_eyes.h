@@ -29,6 +29,9 @@ HeadPose poseOf(const EyePair& eyes, const HeadRest& rest);
 // the screen than the window view's nearest eye depth.
 EyePair eyesOf(const HeadPose& pose, const HeadRest& rest, float ipdMm);
 
+// Into (-180, 180]: an angle just past a half turn is the other way round.
+double wrappedDeg(double degrees);
+
 // A lens box's centre: the lens's image point.
 inline ImagePoint centreOf(const TrackBox& box) {
     return {box.x + 0.5f * box.w, box.y + 0.5f * box.h};
@@ -38,9 +41,6 @@ struct LensBoxes {
     TrackBox red;   // before the left eye
     TrackBox cyan;  // before the right eye
 };
-// The lenses of cardboard glasses are about this wide.
-constexpr float kLensSideMm = 40.0f;
-
 // Square boxes (in image pixels) centred where the webcam sees each eye, as
-// wide as a lens at the eye's depth.
+// wide as a lens (glasses_geometry::kLensWidthMm) at the eye's depth.
 LensBoxes lensBoxesOf(const WebcamModel& webcam, const EyePair& eyes);

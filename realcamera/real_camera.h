@@ -17,8 +17,10 @@
 #include "realcamera/pass/frame_pass.h"
 #include "realcamera/search/track_box.h"
 
-// The search trackGlasses runs: each lens on its own, or the pair of lenses.
-enum class TrackerKind { Classic, Glasses };
+// The search trackGlasses runs: each lens on its own, or the pair of lenses;
+// or no search of the lenses at all, the face tracker (realcamera/face/)
+// giving the boxes instead.
+enum class TrackerKind { Classic, Glasses, Face };
 
 // The tracker: owns the frame source and every image the tracking
 // works on. Images are empty cv::Mat until the first frame arrives; callers of

@@ -13,8 +13,8 @@ BUILD_PACKAGES=(
     g++ cmake make
     freeglut3-dev libglu1-mesa-dev libgl1-mesa-dev libgl1-mesa-dri
     libopencv-core-dev libopencv-imgproc-dev libopencv-videoio-dev libopencv-imgcodecs-dev
-    # the face tracker's networks
-    libopencv-dnn-dev
+    # the face's pose (solvePnP) and the face tracker's networks
+    libopencv-calib3d-dev libopencv-dnn-dev
     # model files and the command line
     libassimp-dev libcli11-dev
     # the monitor the window is on

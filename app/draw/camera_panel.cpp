@@ -24,7 +24,7 @@ void outline(const TrackBox& box, GLfloat r, GLfloat g, GLfloat b) {
 }  // namespace
 
 void drawCameraPanel(GLuint texture, const TrackBox& cyan, const TrackBox& red,
-                     const TrackBox& glasses, bool lighting) {
+                     const TrackBox& glasses, bool lighting, const face::FaceMarks* face) {
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
@@ -62,6 +62,14 @@ void drawCameraPanel(GLuint texture, const TrackBox& cyan, const TrackBox& red,
     outline(cyan, 0.0f, 1.0f, 1.0f);
     outline(red, 1.0f, 0.0f, 0.0f);
     outline(glasses, 1.0f, 1.0f, 1.0f);
+    if (face != nullptr) {
+        outline(face->box, kFaceMarkColour[0], kFaceMarkColour[1], kFaceMarkColour[2]);
+        glPointSize(kFacePointPx);
+        glBegin(GL_POINTS);
+        for (const cv::Point2f& point : face->points) glVertex2f(point.x, point.y);
+        glEnd();
+        glPointSize(1.0f);
+    }
 
     glColor3f(1.0f, 1.0f, 1.0f);
     glEnable(GL_DEPTH_TEST);

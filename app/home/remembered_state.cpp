@@ -25,6 +25,9 @@ struct Field {
     bool required;
     std::string (*write)(const RememberedState&);
     bool (*read)(const std::string&, RememberedState&);
+    // Written only when on: a setting of a later round that files of runs
+    // which never used it go without, as they did before it came.
+    bool writtenOnlyOn = false;
 };
 
 // The whole text as one whole number in [lo, hi].
@@ -202,6 +205,12 @@ std::string writeLensColour(const std::optional<colours::LensColour>& colour) {
         key, true, [](const RememberedState& s) { return std::to_string(s.member); },             \
             [](const std::string& t, RememberedState& s) { return readInt(t, lo, hi, s.member); } \
     }
+// A flag a file need not have, written only when on.
+#define LATER_FLAG_FIELD(key, member)                                                            \
+    Field {                                                                                      \
+        key, false, [](const RememberedState& s) { return writeBool(s.member); },                \
+            [](const std::string& t, RememberedState& s) { return readBool(t, s.member); }, true \
+    }
 #define BOOL_FIELD(key, member)                                                            \
     Field {                                                                                \
         key, true, [](const RememberedState& s) { return writeBool(s.member); },           \
@@ -237,6 +246,7 @@ constexpr Field kFields[] = {
     BOOL_FIELD("centered", centered),
     BOOL_FIELD("smooth", smooth),
     BOOL_FIELD("glasses-tracker", glassesTracker),
+    LATER_FLAG_FIELD("face-tracker", faceTracker),
     BOOL_FIELD("window-view", windowView),
     Field{"window", true, writeWindow, readWindow},
     LENS_COLOUR_FIELD("lens-colour-cyan", Cyan, lensColours.cyan),
@@ -267,7 +277,9 @@ std::string stateText(const RememberedState& state) {
     std::string text = "# anaglyph --remember: written by the viewer at each change\n";
     text += "version = " + std::to_string(kStateVersion) + "\n";
     for (const Field& field : kFields) {
-        text += std::string(field.key) + " = " + field.write(state) + "\n";
+        const std::string value = field.write(state);
+        if (field.writtenOnlyOn && value == writeBool(false)) continue;
+        text += std::string(field.key) + " = " + value + "\n";
     }
     return text;
 }

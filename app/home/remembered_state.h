@@ -27,7 +27,8 @@ struct RememberedState {
     bool lighting = true;
     bool centered = true;
     bool smooth = false;
-    bool glassesTracker = false;
+    bool glassesTracker = false;  // with the face tracker: the one its toggle goes back to
+    bool faceTracker = false;
     bool windowView = false;
     int stereoOutput = 0;  // "Stereo Output", as stereo::StereoOutput numbers them
     bool swapEyes = false;

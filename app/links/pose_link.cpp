@@ -45,7 +45,9 @@ ReceivedBoxes boxesOfReceivedPose(const HeadPose& pose, float ipdMm, const Webca
 
 void sendTrackedPose(PoseSender& sender, TrackedEyes& eyes, const WebcamModel& webcam,
                      const TrackBox& red, bool redFound, const TrackBox& cyan, bool cyanFound,
-                     const HeadRest& rest) {
+                     const HeadRest& rest, const std::optional<FacePose>& face,
+                     const FacePose& faceRest) {
     eyes.update(webcam, centreOf(red), redFound, centreOf(cyan), cyanFound);
-    sender.send(poseOf(eyes.eyes(), rest));
+    const HeadPose pose = poseOf(eyes.eyes(), rest);
+    sender.send(face ? withFaceAngles(pose, *face, faceRest) : pose);
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <iosfwd>
+#include <optional>
 
 #include "app/links/pose_socket.h"
 #include "app/options/head_options.h"
 #include "camera/eye_geometry.h"
 #include "camera/tracked_eyes.h"
+#include "pose/face_pose.h"
 #include "pose/pose_eyes.h"
 #include "realcamera/frames/frame_outage.h"
 #include "realcamera/search/track_box.h"
@@ -32,7 +34,9 @@ struct ReceivedBoxes {
 ReceivedBoxes boxesOfReceivedPose(const HeadPose& pose, float ipdMm, const WebcamModel& webcam,
                                   bool mirrored);
 
-// The pose of the boxes just tracked, from rest, one datagram; eyes follows them.
+// The pose of the boxes just tracked, from rest, one datagram; eyes follows
+// them. With a face, its angles from those at rest (withFaceAngles).
 void sendTrackedPose(PoseSender& sender, TrackedEyes& eyes, const WebcamModel& webcam,
                      const TrackBox& red, bool redFound, const TrackBox& cyan, bool cyanFound,
-                     const HeadRest& rest);
+                     const HeadRest& rest, const std::optional<FacePose>& face = std::nullopt,
+                     const FacePose& faceRest = {});

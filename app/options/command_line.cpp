@@ -21,7 +21,7 @@ const char* const kFooter =
     "X options, handed to GLUT: -display NAME, -geometry WxH+X+Y, -direct, -indirect, -iconic,\n"
     "-gldebug, -sync.\n"
     "Environment: ANAGLYPH_CAPTURE, ANAGLYPH_CAPTURE_LOOP=1, ANAGLYPH_RECORD, ANAGLYPH_STATS=1,\n"
-    "ANAGLYPH_SMOOTH=1, ANAGLYPH_POLL_MS, ANAGLYPH_PREDICT_MS, ANAGLYPH_TRACKER=glasses,\n"
+    "ANAGLYPH_SMOOTH=1, ANAGLYPH_POLL_MS, ANAGLYPH_PREDICT_MS, ANAGLYPH_TRACKER=glasses|face,\n"
     "ANAGLYPH_VIEW=window and the window view's variables, ANAGLYPH_SEND_POSE,\n"
     "ANAGLYPH_RECEIVE_POSE, ANAGLYPH_MIRROR=1, ANAGLYPH_CAMERA_OFFSET_MM, ANAGLYPH_STILL=1,\n"
     "ANAGLYPH_DEBUG=1 (OpenCV's own log), ANAGLYPH_CAMERA_LOCK=1, ANAGLYPH_LEARN_COLOURS=1,\n"
@@ -66,7 +66,7 @@ const Names kStereoNames = [] {
     return names;
 }();
 const Names kDrawNames{"wire", "solid"};
-const Names kTrackerNames{"classic", "glasses"};
+const Names kTrackerNames{"classic", "glasses", "face"};
 
 int indexOf(const Names& names, const std::string& name) {
     return static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin());
@@ -143,13 +143,16 @@ std::string centreGapText() {
     return text;
 }
 
+// The choices joined with "|" name the value, unless typeName does: a name
+// too long for --help's first column would push the help off the option's line.
 CLI::Option* addChoice(CLI::App& cli, const std::string& flag, std::string& value,
-                       const Names& names, const std::string& help) {
+                       const Names& names, const std::string& help,
+                       const std::string& typeName = "") {
     std::string choices;
     for (const std::string& name : names) choices += (choices.empty() ? "" : "|") + name;
     return cli.add_option(flag, value, help)
         ->check(CLI::IsMember(names).description(""))
-        ->type_name(choices);
+        ->type_name(typeName.empty() ? choices : typeName);
 }
 
 void addWindowViewOptions(OptionsApp& cli, WindowViewOptions& window) {
@@ -286,16 +289,18 @@ CommandLine parse(const std::vector<std::string>& args, const ViewerOptions& fro
     addHeadOptions(cli, o.head);
     cli.add_flag("--still", o.still,
                  "start with the animation off; \"Toggle Animation\" turns it on (ANAGLYPH_STILL)");
-    addChoice(
-        cli, "--tracker", o.tracker, kTrackerNames,
-        "classic: each lens the best square of its colour; glasses: the pair of lenses "
-        "that glasses make, each lens a box fitted to it at any size from about 8 px "
-        "(red right of cyan, or left with --mirror; sizes alike, centres " +
-            centreGapText() +
-            " lens widths apart; the pair nearest the last one among the near-best), so "
-            "red "
-            "clothes, mugs and cyan posters are passed over and a head is followed from 35 cm "
-            "to 1.5 m (ANAGLYPH_TRACKER; default classic)");
+    addChoice(cli, "--tracker", o.tracker, kTrackerNames,
+              "classic: each lens the best square of its colour; glasses: the pair of lenses "
+              "that glasses make, each lens a box fitted to it at any size from about 8 px "
+              "(red right of cyan, or left with --mirror; sizes alike, centres " +
+                  centreGapText() +
+                  " lens widths apart; the pair nearest the last one among the near-best), so "
+                  "red clothes, mugs and cyan posters are passed over and a head is followed "
+                  "from 35 cm to 1.5 m; face: no glasses needed, a face network (MediaPipe "
+                  "BlazeFace, Apache-2.0) finds your eyes and the lens boxes sit on them, on a "
+                  "thread of its own; its model files come with the build "
+                  "(scripts/fetch_face_model) (ANAGLYPH_TRACKER; default classic)",
+              "KIND");
     cli.add_flag("--learn-colours", o.learnColours,
                  "the glasses tracker learns your own lens colours while it holds the same pair "
                  "for five polls, within bounds that keep skin, grey and white out; the l key "
@@ -385,7 +390,7 @@ CommandLine parse(const std::vector<std::string>& args, const ViewerOptions& fro
     if (!headError.empty()) return fail(headError);
     TrackerKind tracker;
     if (!trackerFromName(o.tracker, tracker)) {
-        return fail("ANAGLYPH_TRACKER: " + o.tracker + " is not one of {classic,glasses}");
+        return fail("ANAGLYPH_TRACKER: " + o.tracker + " is not one of {classic,glasses,face}");
     }
     if (!o.stereoText.empty() && !stereo::stereoOutputFromName(o.stereoText, o.stereoOutput)) {
         std::string names;

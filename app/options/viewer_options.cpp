@@ -30,6 +30,8 @@ bool trackerFromName(const std::string& name, TrackerKind& kind) {
         kind = TrackerKind::Classic;
     } else if (name == "glasses") {
         kind = TrackerKind::Glasses;
+    } else if (name == "face") {
+        kind = TrackerKind::Face;
     } else {
         return false;
     }

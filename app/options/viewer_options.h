@@ -26,12 +26,12 @@ constexpr int kEyeFilterCount = kFirstMethodFilter + stereo::kAnaglyphMethodCoun
 // the command line overrides both.
 struct ViewerOptions {
     CaptureSettings capture;
-    bool stats = false;         // ANAGLYPH_STATS=1: frame statistics every few seconds
-    bool smooth = false;        // ANAGLYPH_SMOOTH=1: filtered, eased head motion
-    std::string tracker;        // ANAGLYPH_TRACKER: "classic" (also when empty) or "glasses"
-    bool debug = false;         // ANAGLYPH_DEBUG=1: let OpenCV's own log through
-    bool fullscreen = false;    // start in full screen
-    bool still = false;         // ANAGLYPH_STILL=1: start with the animation off
+    bool stats = false;       // ANAGLYPH_STATS=1: frame statistics every few seconds
+    bool smooth = false;      // ANAGLYPH_SMOOTH=1: filtered, eased head motion
+    std::string tracker;      // ANAGLYPH_TRACKER: "classic" (also when empty), "glasses" or "face"
+    bool debug = false;       // ANAGLYPH_DEBUG=1: let OpenCV's own log through
+    bool fullscreen = false;  // start in full screen
+    bool still = false;       // ANAGLYPH_STILL=1: start with the animation off
     bool learnColours = false;  // ANAGLYPH_LEARN_COLOURS=1: the glasses tracker learns lens colours
     int pollMs =
         kDefaultPollMs;  // ANAGLYPH_POLL_MS: least time between tracker polls; 0 every frame
@@ -60,5 +60,5 @@ constexpr int kLoadedModel = 3;
 // not empty replaces its option's value; the others leave base's.
 ViewerOptions viewerOptionsFromEnvironment(const ViewerOptions& base = ViewerOptions{});
 
-// The tracker that options name; false for a name that is neither.
+// The tracker that options name; false for a name that is none of them.
 bool trackerFromName(const std::string& name, TrackerKind& kind);

@@ -39,6 +39,7 @@ class SizeNotingSource : public FrameSource {
         if (status == FrameStatus::New) note(frame.image);
         return status;
     }
+    bool setFrameTap(FrameTap tap) override { return m_inner->setFrameTap(std::move(tap)); }
 
   private:
     void note(const cv::Mat& frame) {

@@ -34,6 +34,10 @@ struct LiveSource::Shared {
     bool finished = false;  // the capture thread has let the camera go
     FirstOpen firstOpen = FirstOpen::Pending;
     bool opened = false;  // some open succeeded, the first or a later one
+    // Its own lock, held while the tap runs: so the viewer's take never
+    // waits for it, and a tap cleared is a tap no longer running.
+    std::mutex tapMutex;
+    FrameTap tap;
 
     bool stopping() {
         std::lock_guard<std::mutex> lock(mutex);
@@ -90,6 +94,11 @@ void LiveSource::captureLoop(Shared& shared, Grabber& grabber, LiveTiming timing
         }
         const CaptureClock::time_point arrival = CaptureClock::now();
         instantGrabs = arrival - begin < kInstantGrab ? instantGrabs + 1 : 0;
+        {
+            // Only this thread publishes, so the frame's number is known now.
+            std::lock_guard<std::mutex> lock(shared.tapMutex);
+            if (shared.tap) shared.tap(buffer, {arrival, shared.slot.published() + 1, false});
+        }
         shared.slot.publish(buffer, arrival);
         // A camera paces its own grabs; a source that has frames at once would
         // spin a core on frames nobody sees.
@@ -100,29 +109,20 @@ void LiveSource::captureLoop(Shared& shared, Grabber& grabber, LiveTiming timing
 
 LiveSource::LiveSource(std::unique_ptr<Grabber> grabber, LiveTiming timing)
     : m_shared(std::make_shared<Shared>()), m_timing(timing) {
-    captureThreadStarted();
-    auto run = [shared = m_shared, grabber = std::move(grabber), timing]() mutable {
-        captureLoop(*shared, *grabber, timing);
-        // The camera's objects go on this thread, before it counts as ended:
-        // after that nothing of the camera library may run here.
-        grabber.reset();
-        {
+    m_thread =
+        startCountedThread([shared = m_shared, grabber = std::move(grabber), timing]() mutable {
+            captureLoop(*shared, *grabber, timing);
+            // The camera's objects go on this thread, before it counts as ended:
+            // after that nothing of the camera library may run here.
+            grabber.reset();
             std::lock_guard<std::mutex> lock(shared->mutex);
             shared->finished = true;
             shared->wake.notify_all();
-        }
-        shared.reset();
-        captureThreadFinished();
-    };
-    try {
-        m_thread = std::thread(std::move(run));
-    } catch (...) {
-        captureThreadFinished();  // no thread was made
-        throw;
-    }
+        });
 }
 
 LiveSource::~LiveSource() {
+    setFrameTap(nullptr);  // whatever it reaches may go with the source
     std::unique_lock<std::mutex> lock(m_shared->mutex);
     m_shared->stop = true;
     m_shared->wake.notify_all();
@@ -145,6 +145,12 @@ FrameStatus LiveSource::take(CapturedFrame& frame) {
     if (!m_shared->slot.takeNewer(frame)) return FrameStatus::NoNewer;
     m_shared->taken();
     return FrameStatus::New;
+}
+
+bool LiveSource::setFrameTap(FrameTap tap) {
+    std::lock_guard<std::mutex> lock(m_shared->tapMutex);
+    m_shared->tap = std::move(tap);
+    return true;
 }
 
 bool LiveSource::read(cv::Mat& frame) {

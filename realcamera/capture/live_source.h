@@ -7,16 +7,17 @@
 #include <thread>
 
 #include "realcamera/capture/grabber.h"
+#include "realcamera/capture/process_quit.h"
 #include "realcamera/capture/reopen_rule.h"
 #include "realcamera/frames/frame_source.h"
 
 struct LiveTiming {
     // How often a camera that keeps failing is opened again.
     std::chrono::milliseconds reopenInterval = ReopenRule::kInterval;
-    // How long the destructor waits for the capture thread to end. A camera
-    // stuck in a grab must not hold up quitting, so after this the thread is
-    // left to the process end (it touches nothing the source owned).
-    std::chrono::milliseconds stopWait{250};
+    // How long the destructor waits for the capture thread to end; a thread
+    // still in a grab then is left to the process end (it touches nothing the
+    // source owned).
+    std::chrono::milliseconds stopWait = kLibraryThreadStopWait;
 };
 
 // What became of the first open, which the capture thread makes.
@@ -42,6 +43,8 @@ class LiveSource : public FrameSource {
 
     FrameStatus take(CapturedFrame& frame) override;
     bool cameraOpened() const override;
+    // The tap runs on the capture thread, before the frame is published.
+    bool setFrameTap(FrameTap tap) override;
     // A copy of the newest frame, if there is one newer than the last read, for
     // the caller to keep; false otherwise.
     bool read(cv::Mat& frame) override;

@@ -33,6 +33,7 @@ class RecordingSource : public FrameSource {
         return status;
     }
     bool cameraOpened() const override { return m_inner->cameraOpened(); }
+    bool setFrameTap(FrameTap tap) override { return m_inner->setFrameTap(std::move(tap)); }
 
   private:
     void write(const cv::Mat& frame) {

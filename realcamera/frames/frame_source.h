@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <opencv2/core.hpp>
 
@@ -16,6 +17,18 @@ struct CapturedFrame {
     std::uint64_t sequence = 0;          // counts every frame the source delivered, from 1
     bool readOnTake = false;             // read inside take() (a replay): due when asked for
 };
+
+// The frame a result computed from it belongs to, as the source delivered it.
+struct FrameStamp {
+    CaptureClock::time_point arrival{};
+    std::uint64_t sequence = 0;  // 0: no frame yet
+    bool readOnTake = false;
+};
+
+// Sees each frame of a live source as it arrives, on the source's own
+// thread, before the viewer can take it: for work that should start at once
+// rather than at the next drawn frame. The frame is only lent for the call.
+using FrameTap = std::function<void(const cv::Mat& frame, const FrameStamp& stamp)>;
 
 enum class FrameStatus {
     New,      // a frame the viewer has not had yet
@@ -46,4 +59,12 @@ class FrameSource {
     // source whose open failed or has not answered yet (it opens on a thread
     // of its own), so that a silence can be told from a camera never set up.
     virtual bool cameraOpened() const { return true; }
+
+    // Sets the tap (empty: none); false for a source without a thread of its
+    // own, whose frames arrive only when taken. Once this returns, the tap
+    // set before is not running and is never called again.
+    virtual bool setFrameTap(FrameTap tap) {
+        (void)tap;
+        return false;
+    }
 };

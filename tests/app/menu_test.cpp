@@ -12,8 +12,10 @@
 
 #include "app/app.h"
 #include "app/input_rules.h"
+#include "realcamera/face/face_model_files.h"
 
 namespace {
+
 // The fields the main menu and the settings can change.
 struct Settings {
     bool animate, lighting, centered;
@@ -125,9 +127,9 @@ TEST_F(MenuDispatch, ToggleWindowView) {
 
 TEST_F(MenuDispatch, SwapEyes) {
     EXPECT_FALSE(app.m_swapEyes);
-    app.menu(10);
+    app.menu(11);
     EXPECT_TRUE(app.m_swapEyes);
-    app.menu(10);
+    app.menu(11);
     EXPECT_FALSE(app.m_swapEyes);
 }
 
@@ -235,9 +237,40 @@ TEST_F(MenuDispatch, LearnLensColoursFromThePairInViewThenForget) {
     EXPECT_TRUE(Settings::of(app) == before);  // nothing else changes
 }
 
+// "Toggle face tracker" goes to the face tracker and back to the one in use
+// before it, whichever that was; without the model files it says which one
+// is missing in one line and changes nothing.
+TEST_F(MenuDispatch, ToggleFaceTrackerGoesBackToTheTrackerBefore) {
+    std::ostringstream errors;
+    app.m_err = &errors;
+    const bool models = face::faceModelDirectory(face::currentExecutablePath()).problem.empty();
+    for (TrackerKind start : {TrackerKind::Classic, TrackerKind::Glasses}) {
+        app.m_realCamera.setTracker(start);
+        app.menu(10);
+        if (!models) {
+            EXPECT_EQ(app.m_realCamera.m_trackerKind, start);
+            const std::string line = errors.str();
+            EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
+            EXPECT_NE(line.find("face model "), std::string::npos) << line;
+            GTEST_SKIP() << "no face model files: " << line;
+        }
+        EXPECT_EQ(app.m_realCamera.m_trackerKind, TrackerKind::Face);
+        EXPECT_TRUE(app.face_tracking());
+        app.menu(10);
+        EXPECT_EQ(app.m_realCamera.m_trackerKind, start);
+        EXPECT_FALSE(app.face_tracking());
+    }
+    // The glasses toggle from the face tracker leaves it for the glasses tracker.
+    app.menu(10);
+    app.menu(6);
+    EXPECT_EQ(app.m_realCamera.m_trackerKind, TrackerKind::Glasses);
+    EXPECT_EQ(errors.str(), "");
+    EXPECT_TRUE(Settings::of(app) == before);
+}
+
 TEST_F(MenuDispatch, ValuesOutsideTheEntriesDoNothing) {
     const bool windowView = app.m_windowView;
-    for (int value : {10, 11, 100, -1, -2, -4294, INT_MIN, INT_MAX}) {
+    for (int value : {11, 12, 100, -1, -2, -4294, INT_MIN, INT_MAX}) {
         app.menu(value);
         EXPECT_TRUE(Settings::of(app) == before) << "value " << value;
         EXPECT_EQ(app.m_realCamera.m_trackerKind, TrackerKind::Classic) << "value " << value;

@@ -80,8 +80,9 @@ TEST(PoseEyes, PosesGiveTheLensBoxesAPinholeSees) {
                 const TrackBox& box = lensBoxes[side];
                 EXPECT_NEAR(box.x + 0.5 * box.w, u, 1e-5) << "mirrored " << placement.mirrored;
                 EXPECT_NEAR(box.y + 0.5 * box.h, v, 1e-5);
-                // A 40 mm lens at that depth, square in pixels of a 4:3 image.
-                const double width = 40.0 / eyes[side][2] / (2.0 * std::tan(30.0 * kPi / 180.0));
+                // A lens of cardboard glasses (45 mm wide) at that depth,
+                // square in pixels of a 4:3 image.
+                const double width = 45.0 / eyes[side][2] / (2.0 * std::tan(30.0 * kPi / 180.0));
                 EXPECT_NEAR(box.w, width, 1e-5);
                 EXPECT_NEAR(box.h, box.w * 4.0 / 3.0, 1e-5);
             }

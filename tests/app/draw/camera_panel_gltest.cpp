@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <opencv2/core.hpp>
 #include <vector>
 
@@ -138,6 +139,43 @@ TEST_F(CameraPanelTest, OutlinesTheThreeBoxesInTheirColoursEvenPastTheEdge) {
         EXPECT_FALSE(colourNear(image, panelPixel(midX, midY), o.bgr));
     }
     dumpImageIfFailed(image);
+}
+
+// With the face tracker, the face's box is outlined and its six points dotted
+// in yellow where they lie on the picture; with the lens trackers, not.
+TEST_F(CameraPanelTest, DrawsTheFacesBoxAndSixPointsWithTheFaceTracker) {
+    const cv::Size frame(kImageWidth, kImageHeight);
+    face::FaceDetection found;
+    found.box = cv::Rect2f(15.5f, 9.5f, 30.0f, 28.0f);
+    const cv::Point2f points[face::kKeypointCount] = {{23, 18}, {38, 19}, {31, 26},
+                                                      {31, 32}, {17, 21}, {44, 22}};
+    for (int i = 0; i < face::kKeypointCount; ++i) found.points[i] = points[i];
+    app.m_faceWorker =
+        std::make_unique<face::FaceWorker>([](const cv::Mat& image, const FrameStamp&) {
+            return face::FaceFound{{}, image.size()};
+        });
+    app.m_faceFound.result = {found, frame};
+    const cv::Vec3b yellow{0, 255, 255};
+    // Pixel centres: pixel i of a picture W wide lies at (i + 0.5) / W of it.
+    auto at = [&](double x, double y) {
+        return panelPixel((x + 0.5) / frame.width, (y + 0.5) / frame.height);
+    };
+    for (TrackerKind kind : {TrackerKind::Face, TrackerKind::Glasses}) {
+        app.m_realCamera.setTracker(kind);
+        const bool face = kind == TrackerKind::Face;
+        const cv::Mat image = drawPanel();
+        SCOPED_TRACE(face ? "face tracker" : "glasses tracker");
+        for (const cv::Point2f& p : points)
+            EXPECT_EQ(colourNear(image, at(p.x, p.y), yellow), face);
+        // The box's corner at (15.5, 9.5), 30 x 28 pixels.
+        const double midX = 15.5 + 15.0, midY = 9.5 + 14.0;
+        EXPECT_EQ(colourNear(image, at(15.5, midY), yellow), face) << "left edge";
+        EXPECT_EQ(colourNear(image, at(45.5, midY), yellow), face) << "right edge";
+        EXPECT_EQ(colourNear(image, at(midX, 9.5), yellow), face) << "top edge";
+        EXPECT_EQ(colourNear(image, at(midX, 37.5), yellow), face) << "bottom edge";
+        EXPECT_FALSE(colourNear(image, at(midX + 5.0, midY + 8.0), yellow)) << "inside";
+        dumpImageIfFailed(image);
+    }
 }
 
 TEST_F(CameraPanelTest, LeavesTheStateTheFrameExpects) {

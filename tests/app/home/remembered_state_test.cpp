@@ -193,6 +193,28 @@ TEST(RememberedState, AFileFromBeforeLensColoursStillReads) {
     EXPECT_EQ(read.state.windowWidth, 640);
 }
 
+// The face tracker's flag is written only when on, after the glasses
+// tracker's, so a file of a run without it reads and writes as before.
+TEST(RememberedState, TheFaceTrackerIsWrittenOnlyWhenOn) {
+    RememberedState face = unusualState();
+    face.faceTracker = true;
+    const std::string text = stateText(face);
+    EXPECT_NE(text.find("\nglasses-tracker = 1\nface-tracker = 1\nwindow-view"), std::string::npos)
+        << text;
+    const StateRead read = parseStateText(text);
+    ASSERT_TRUE(read.ok) << read.error;
+    EXPECT_TRUE(read.state.faceTracker);
+    EXPECT_TRUE(read.state.glassesTracker);
+    EXPECT_EQ(stateText(unusualState()).find("face-tracker"), std::string::npos);
+    std::string off = text;
+    off.replace(off.find("face-tracker = 1"), 16, "face-tracker = 0");
+    const StateRead readOff = parseStateText(off);
+    ASSERT_TRUE(readOff.ok) << readOff.error;
+    EXPECT_FALSE(readOff.state.faceTracker);
+    off.replace(off.find("face-tracker = 0"), 16, "face-tracker = 2");
+    EXPECT_FALSE(parseStateText(off).ok) << "a flag is 0 or 1";
+}
+
 // The bounds, as written here: cyan hue offsets -25..30, saturation from 100,
 // lightness 15..230; red hue offsets -25..7, saturation from 110, lightness
 // 10..175; a reach of 6..20 for both. At the edges a colour reads; one step

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "tests/realcamera/capture/fake_camera.h"
 
@@ -285,6 +287,68 @@ TEST_F(LiveSourceTest, AReadFrameStaysWholeAcrossLaterFrames) {
         EXPECT_EQ(frameNumber(later), i);
     }
     EXPECT_EQ(cv::norm(held, numberedFrame(1), cv::NORM_INF), 0.0) << "the held frame changed";
+}
+
+// What a tap saw, shared with the capture thread.
+struct TapLog {
+    std::mutex mutex;
+    std::vector<std::pair<int, FrameStamp>> seen;  // frame number, stamp
+    bool tapGone = false;
+    size_t count() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return seen.size();
+    }
+};
+struct TapOwned {
+    std::shared_ptr<TapLog> log;
+    ~TapOwned() {
+        std::lock_guard<std::mutex> lock(log->mutex);
+        log->tapGone = true;
+    }
+};
+FrameTap loggingTap(std::shared_ptr<TapLog> log) {
+    auto owned = std::make_shared<TapOwned>();
+    owned->log = std::move(log);
+    return [owned](const cv::Mat& frame, const FrameStamp& stamp) {
+        std::lock_guard<std::mutex> lock(owned->log->mutex);
+        owned->log->seen.emplace_back(frameNumber(frame), stamp);
+    };
+}
+
+// A tap sees every frame on the capture thread before the viewer can take
+// it, numbered and timed as the viewer then gets it; cleared, it is never
+// called again, and the source clears it as it goes.
+TEST_F(LiveSourceTest, ATapSeesEachFrameFirstAndAClearedOneNeverAgain) {
+    auto log = std::make_shared<TapLog>();
+    auto source = start();
+    ASSERT_TRUE(source->setFrameTap(loggingTap(log)));
+    for (int i = 1; i <= 3; ++i) m_camera->push(numberedFrame(i));
+    ASSERT_TRUE(waitForGrab(4));
+    ASSERT_EQ(source->take(m_frame), FrameStatus::New);
+    EXPECT_EQ(m_frame.sequence, 3u);
+    {
+        std::lock_guard<std::mutex> lock(log->mutex);
+        ASSERT_EQ(log->seen.size(), 3u) << "frames 1 and 2, replaced unseen, were tapped too";
+        for (int i = 1; i <= 3; ++i) {
+            EXPECT_EQ(log->seen[i - 1].first, i);
+            EXPECT_EQ(log->seen[i - 1].second.sequence, static_cast<std::uint64_t>(i));
+            EXPECT_FALSE(log->seen[i - 1].second.readOnTake);
+        }
+        EXPECT_EQ(log->seen.back().second.arrival, m_frame.arrival);
+    }
+
+    ASSERT_TRUE(source->setFrameTap(nullptr));
+    EXPECT_TRUE(log->tapGone);
+    m_camera->push(numberedFrame(4));
+    ASSERT_TRUE(waitForGrab(5));
+    ASSERT_EQ(source->take(m_frame), FrameStatus::New);
+    EXPECT_EQ(log->count(), 3u) << "a cleared tap was called";
+
+    auto second = std::make_shared<TapLog>();
+    ASSERT_TRUE(source->setFrameTap(loggingTap(second)));
+    source.reset();
+    std::lock_guard<std::mutex> lock(second->mutex);
+    EXPECT_TRUE(second->tapGone) << "the source kept its tap past its end";
 }
 
 }  // namespace
