@@ -191,7 +191,9 @@ TEST_F(FaceTrackerE2E, ThePoseSentCarriesEachFramesFaceAngles) {
         const double yaw = poses[k].v[3], pitch = poses[k].v[4], roll = poses[k].v[5];
         EXPECT_NEAR(roll, eyeLineDeg, kRollToleranceDeg) << "frame " << k;
         // Frame by frame: each datagram leans further, as its frame does.
-        if (k > 0) EXPECT_GT(roll, poses[k - 1].v[5] + 1.0) << "frame " << k;
+        if (k > 0) {
+            EXPECT_GT(roll, poses[k - 1].v[5] + 1.0) << "frame " << k;
+        }
         EXPECT_LT(std::abs(yaw), 8.0) << "frame " << k;
         EXPECT_LT(std::abs(pitch), 8.0) << "frame " << k;
         EXPECT_TRUE(yaw != 0.0 && pitch != 0.0) << "frame " << k << ": not the face's angles";
