@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -48,10 +49,19 @@ TEST(SettingsFileReading, AFifoOrADeviceIsRefusedAtOnce) {
 }
 
 // The old search read every prefix of the file: 28 s for 60 KiB of comments
-// whose last line is bad. The bound only guards against that blow-up. The
-// lines that say nothing are comments, blank lines and lines too short for a
-// key, which the file's reader passes over.
+// whose last line is bad, some 15,000 reads of the whole file. The bound is
+// relative to one read of the same file measured here, so it holds on a busy
+// machine or under a sanitizer: halving needs about 16 reads, and the bound
+// allows 60. The lines that say nothing are comments, blank lines and lines
+// too short for a key, which the file's reader passes over.
+double secondsToStartWith(const std::vector<std::string>& args, CommandLine& result) {
+    const auto began = std::chrono::steady_clock::now();
+    result = startWith(args);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+}
+
 TEST(SettingsFileReading, ABadLastLineAfterManyEmptyLinesIsFoundQuickly) {
+    constexpr double kMostWholeReads = 60.0;
     const std::string folder = scratchFolder("settings_long");
     CleanEnvironment clean({{"XDG_CONFIG_HOME", folder}});
     constexpr std::size_t kFillerBytes = 60 * 1024;
@@ -63,15 +73,22 @@ TEST(SettingsFileReading, ABadLastLineAfterManyEmptyLinesIsFoundQuickly) {
             text += lines % 100 == 0 ? "# a comment, as people write them\n" : filler;
             ++lines;
         }
-        text += "poll-ms = 20\nfrobnicate = 1\n";
-        const std::string path = writeTextFile(folder + "/long.conf", text);
-        const auto began = std::chrono::steady_clock::now();
-        const CommandLine result = startWith({"--config", path});
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        text += "poll-ms = 20\n";
+        const std::string goodPath = writeTextFile(folder + "/good.conf", text);
+        const std::string path = writeTextFile(folder + "/long.conf", text + "frobnicate = 1\n");
+        CommandLine good;
+        std::vector<double> wholeReads;
+        for (int i = 0; i < 3; ++i)
+            wholeReads.push_back(secondsToStartWith({"--config", goodPath}, good));
+        std::sort(wholeReads.begin(), wholeReads.end());
+        ASSERT_FALSE(good.exitNow) << good.err;
+        CommandLine result;
+        const double seconds = secondsToStartWith({"--config", path}, result);
         EXPECT_EQ(result.err,
                   path + ":" + std::to_string(lines + 2) + ": unknown key frobnicate\n");
-        EXPECT_LT(seconds, 5.0) << "the file was read once per line";
+        EXPECT_LT(seconds, kMostWholeReads * wholeReads[1])
+            << "the file was read once per line: " << seconds << " s against " << wholeReads[1]
+            << " s for one read";
     }
 }
 
