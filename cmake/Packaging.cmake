@@ -26,7 +26,7 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME anaglyph)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Anaglyph developers <anaglyph@localhost>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "head-coupled red/cyan stereo viewer")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "head-coupled red/green or red/cyan stereo viewer")
 set(CPACK_PACKAGE_DESCRIPTION
     "Shows a teapot, a box, a table or a model file (OBJ, STL, PLY, glTF and\n\
 more) in red/green or red/cyan anaglyph stereo and couples the view to the\n\
