@@ -57,5 +57,12 @@ if(ANAGLYPH_BUILD_TESTS)
     add_test(NAME package_check
              COMMAND ${PROJECT_SOURCE_DIR}/tests/packaging/package_check.sh
                      ${CMAKE_BINARY_DIR} ${CMAKE_CPACK_COMMAND} "${ANAGLYPH_DEBIAN_DEPENDS}")
-    set_tests_properties(package_check PROPERTIES LABELS e2e TIMEOUT 180)
+    # Both run cpack in the build tree: one at a time.
+    set_tests_properties(package_check PROPERTIES LABELS e2e TIMEOUT 180
+                         SKIP_RETURN_CODE ${ANAGLYPH_SKIPPED_STATUS} RESOURCE_LOCK cpack)
+    add_test(NAME package_check_skips
+             COMMAND ${PROJECT_SOURCE_DIR}/tests/packaging/package_check_skips.sh
+                     ${CMAKE_BINARY_DIR} ${CMAKE_CPACK_COMMAND} "${ANAGLYPH_DEBIAN_DEPENDS}")
+    set_tests_properties(package_check_skips PROPERTIES LABELS e2e TIMEOUT 180
+                         RESOURCE_LOCK cpack)
 endif()

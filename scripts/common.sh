@@ -23,8 +23,9 @@ BUILD_PACKAGES=(
 TEST_PACKAGES=(libgtest-dev libx11-dev xvfb xauth x11-utils xdotool
     # xrandr, which gives a test's X server two monitors
     x11-xserver-utils
-    # the package check: readelf, xmllint, groff for the man page
-    binutils libxml2-utils groff-base
+    # the package check: readelf, xmllint, groff for the man page,
+    # desktop-file-validate for the desktop entry
+    binutils libxml2-utils groff-base desktop-file-utils
     # the fuzz build: clang with its libFuzzer and sanitizer runtimes, and
     # llvm-symbolizer, which puts function names into the sanitizers' reports
     clang libclang-rt-14-dev llvm-14
