@@ -10,6 +10,7 @@
 
 #include "model/import_helper_path.h"
 #include "model/isolated_import.h"
+#include "model/latin1_text.h"
 #include "model/ply_header_check.h"
 #include "model/reason_text.h"
 
@@ -68,5 +69,5 @@ std::string modelMenuLabel(const std::string& path) {
     std::string name = path;
     while (name.size() > 1 && name.back() == '/') name.pop_back();
     const std::size_t slash = name.find_last_of('/');
-    return slash == std::string::npos ? name : name.substr(slash + 1);
+    return latin1FromUtf8(slash == std::string::npos ? name : name.substr(slash + 1));
 }
