@@ -6,7 +6,6 @@
 #include <GL/freeglut.h>
 
 #include <iostream>
-#include <opencv2/core/utils/logger.hpp>
 
 #include "app/draw/gl_error.h"
 #include "app/draw/gl_setup.h"
@@ -17,6 +16,7 @@
 #include "app/links/desk_eyes.h"
 #include "app/links/pose_link.h"
 #include "realcamera/capture/init_capture.h"
+#include "realcamera/capture/quiet_libraries.h"
 
 namespace {
 
@@ -49,9 +49,9 @@ void App::init() {
 }
 
 void App::open_capture() {
-    // OpenCV's back ends warn at length about every camera they fail to open;
-    // the viewer says it in one line of its own.
-    if (!m_options.debug) cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_ERROR);
+    // OpenCV, FFmpeg and GStreamer warn at length about every source they fail to open; the
+    // viewer says it in one line of its own.
+    if (!m_options.debug) quietCaptureLibraries();
     m_realCamera.m_mirrored = m_options.head.mirror;
     open_pose_link();
     // Poses received stand in for the webcam, which then stays closed.

@@ -24,10 +24,10 @@ const char* const kFooter =
     "ANAGLYPH_RECORD, ANAGLYPH_STATS=1, ANAGLYPH_SMOOTH=1, ANAGLYPH_POLL_MS, ANAGLYPH_PREDICT_MS,\n"
     "ANAGLYPH_TRACKER=glasses, ANAGLYPH_VIEW=window and the window view's variables,\n"
     "ANAGLYPH_SEND_POSE, ANAGLYPH_RECEIVE_POSE, ANAGLYPH_MIRROR=1, ANAGLYPH_CAMERA_OFFSET_MM,\n"
-    "ANAGLYPH_STILL=1, ANAGLYPH_DEBUG=1 (OpenCV's own log), ANAGLYPH_CAMERA_LOCK=1,\n"
-    "ANAGLYPH_LEARN_COLOURS=1, ANAGLYPH_CONFIG, ANAGLYPH_REMEMBER=1, ANAGLYPH_STEREO,\n"
-    "ANAGLYPH_SWAP_EYES=1; an option wins over its variable, a variable over the settings file.\n"
-    "A switch variable takes 1/0, true/false, yes/no or on/off.\n"
+    "ANAGLYPH_STILL=1, ANAGLYPH_DEBUG=1 (the capture libraries' own messages),\n"
+    "ANAGLYPH_CAMERA_LOCK=1, ANAGLYPH_LEARN_COLOURS=1, ANAGLYPH_CONFIG, ANAGLYPH_REMEMBER=1,\n"
+    "ANAGLYPH_STEREO, ANAGLYPH_SWAP_EYES=1; an option wins over its variable, a variable over\n"
+    "the settings file. A switch variable takes 1/0, true/false, yes/no or on/off.\n"
     "Keys: c calibrates, f full screen, l learns the lens colours, F12 saves a screenshot in\n"
     "~/Pictures/anaglyph, q or Escape quits. The right mouse button opens the menu.";
 
