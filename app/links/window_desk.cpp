@@ -1,9 +1,10 @@
-// Reading the window's rectangle and the screen's size from GLUT, and the
-// monitor the window is on from XRandR, each frame.
+// Reading the window's rectangle and the screen's size from GLUT each frame, and the
+// monitor the window is on from XRandR's list, asked anew only when it may have changed.
 #include "app/links/window_desk.h"
 
 #include <GL/freeglut.h>
 
+#include "app/links/monitor_cache.h"
 #include "app/links/xrandr_monitors.h"
 
 namespace {
@@ -33,7 +34,10 @@ DeskPixels deskPixelsFromGlut() {
     desk.screenWidthMm = static_cast<float>(glutGet(GLUT_SCREEN_WIDTH_MM));
     desk.screenHeightMm = static_cast<float>(glutGet(GLUT_SCREEN_HEIGHT_MM));
     // On a desk of several monitors the window's own monitor is the screen.
-    return deskOnItsMonitor(desk, xrandrMonitors());
+    static MonitorCache cache;
+    const bool changed = monitorsMayHaveChanged();
+    return deskOnItsMonitor(desk,
+                            cache.monitors(desk.windowX, desk.windowY, changed, xrandrMonitors));
 }
 
 DeskPixels withScreenMm(DeskPixels desk, float widthMm, float heightMm) {

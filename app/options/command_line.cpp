@@ -321,7 +321,17 @@ CommandLine parse(const std::vector<std::string>& args, const ViewerOptions& fro
         result.glutArgs.push_back(args[i]);
         if (!glut->takesValue) continue;
         if (i + 1 >= args.size()) return usageError(result, args[i] + " needs a value", cli.help());
-        result.glutArgs.push_back(args[++i]);
+        const std::string& value = args[++i];
+        result.glutArgs.push_back(value);
+        if (args[i - 1] == "-display") result.display = value;
+        if (args[i - 1] != "-geometry") continue;
+        result.geometry = parseXGeometry(value);
+        if (!result.geometry) {
+            return usageError(
+                result,
+                "-geometry " + value + ": not WIDTHxHEIGHT, +X+Y or both, with sizes from 1",
+                cli.help());
+        }
     }
 
     const auto fail = [&](const std::string& why) {
