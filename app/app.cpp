@@ -211,9 +211,10 @@ void App::save_state() {
 // --- screenshots and frame statistics ----------------------------------------------
 
 void App::take_screenshot() {
-    m_screenshotPending = false;
     takeScreenshot(m_camera.viewportWidth(), m_camera.viewportHeight(),
-                   screenshotStem(m_model, m_options.modelFile), *m_out, *m_err);
+                   screenshotStem(m_model, m_options.modelFile), m_screenshotsPending, *m_out,
+                   *m_err);
+    m_screenshotsPending = 0;
 }
 
 void App::record_frame_stats(Millis now) {

@@ -237,9 +237,9 @@ class App {
     bool draw_stereo_passes(const std::function<void(stereo::StereoEye)>& pass);
 
     // --- screenshots (app/home/screenshot.cpp) ---------------------------------------
-    // F12 sets it; display() then saves the frame it drew, before the swap,
-    // into the pictures folder and writes "Saved FILE".
-    bool m_screenshotPending = false;
+    // Each F12 counts one; display() then saves the frame it drew, before the swap, once for
+    // every press since the last frame, into the pictures folder and writes "Saved FILE" each.
+    int m_screenshotsPending = 0;
     void take_screenshot();
 
     // --- the tracker poll's timing ----------------------------------------------

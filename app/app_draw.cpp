@@ -15,7 +15,7 @@
 
 void App::display() {
     draw_frame(now_millis());
-    if (m_screenshotPending) take_screenshot();
+    if (m_screenshotsPending > 0) take_screenshot();
     presentFrame(
         [this] {
             if (m_options.stats) record_swap_stats();
