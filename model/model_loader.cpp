@@ -10,7 +10,7 @@
 
 #include "model/import_helper_path.h"
 #include "model/isolated_import.h"
-#include "model/latin1_text.h"
+#include "model/utf8_text.h"
 #include "model/ply_header_check.h"
 #include "model/reason_text.h"
 

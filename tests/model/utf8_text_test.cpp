@@ -1,6 +1,6 @@
 // UTF-8 file names turned into Latin-1 for GLUT's menu font: the Latin-1 letters by their byte
 // (from the Unicode code charts: U+00FC is 0xFC), everything else and every broken byte '?'.
-#include "model/latin1_text.h"
+#include "model/utf8_text.h"
 
 #include <gtest/gtest.h>
 

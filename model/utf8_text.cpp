@@ -1,5 +1,5 @@
-// UTF-8 to Latin-1 for the menu's bitmap font.
-#include "model/latin1_text.h"
+// Reading UTF-8, and turning it into Latin-1 for the menu's bitmap font.
+#include "model/utf8_text.h"
 
 namespace {
 
@@ -10,10 +10,9 @@ constexpr unsigned kLastLatin1 = 0xFF;
 
 bool continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
-// The length of the well-formed UTF-8 character at text[at], and its code point; 0 when the
-// bytes there are not one (a stray continuation, an overlong form, a surrogate, past U+10FFFF
-// or cut short).
-std::size_t decode(const std::string& text, std::size_t at, unsigned& codePoint) {
+}  // namespace
+
+std::size_t decodeUtf8(const std::string& text, std::size_t at, unsigned& codePoint) {
     const auto lead = static_cast<unsigned char>(text[at]);
     std::size_t length = 0;
     unsigned least = 0;  // the smallest code point of that length: below it is overlong
@@ -40,14 +39,12 @@ std::size_t decode(const std::string& text, std::size_t at, unsigned& codePoint)
     return length;
 }
 
-}  // namespace
-
 std::string latin1FromUtf8(const std::string& utf8) {
     std::string latin1;
     latin1.reserve(utf8.size());
     for (std::size_t at = 0; at < utf8.size();) {
         unsigned codePoint = 0;
-        const std::size_t length = decode(utf8, at, codePoint);
+        const std::size_t length = decodeUtf8(utf8, at, codePoint);
         if (length == 0) {
             latin1 += kUnshown;  // one for each byte that is not a character
             ++at;
