@@ -52,8 +52,8 @@ void App::draw_passes(Vec3 up, Vec3 side) {
         draw_full_color_pass(up);
         return;
     }
-    const AnaglyphView view{m_camera,   head_boxes(), m_calibGlasses,
-                            m_calibRed, m_calibCyan,  m_centered};
+    const AnaglyphView view{m_camera,    head_boxes(), m_calibGlasses,       m_calibRed,
+                            m_calibCyan, m_centered,   m_options.head.mirror};
     const ClassicEyes eyes = classicEyes(view, up, side, *m_out);
     const auto pass = [&](stereo::StereoEye eye) {
         drawClassicEye(eyes, eye, [this] { draw_model(); });
@@ -86,8 +86,8 @@ void App::draw_full_color_pass(Vec3 up) {
 }
 
 void App::draw_anaglyph_passes(Vec3 up, Vec3 side) {
-    const AnaglyphView view{m_camera,   head_boxes(), m_calibGlasses,
-                            m_calibRed, m_calibCyan,  m_centered};
+    const AnaglyphView view{m_camera,    head_boxes(), m_calibGlasses,       m_calibRed,
+                            m_calibCyan, m_centered,   m_options.head.mirror};
     const ClassicEyes eyes = classicEyes(view, up, side, *m_out);
     drawMaskedPasses(maskChannelsOf(m_eyeFilter), m_swapEyes, [&](stereo::StereoEye eye) {
         drawClassicEye(eyes, eye, [this] { draw_model(); });
