@@ -111,6 +111,11 @@ smoothing::HeadBoxes App::head_boxes() const {
     return {m_glasses, m_cyan, m_red};
 }
 
+smoothing::HeadBoxes App::head_boxes_by_centre() const {
+    if (m_smooth) return m_headSmoother.appliedByCentre();
+    return {m_glasses, m_cyan, m_red};
+}
+
 // --- head pose over UDP ----------------------------------------------------------
 
 void App::open_pose_link() {

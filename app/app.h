@@ -141,6 +141,8 @@ class App {
     // Once per drawn frame at `now`, before the passes.
     void ease_head_boxes(float dt, Millis now);
     smoothing::HeadBoxes head_boxes() const;  // the boxes that move and skew the eyes
+    // The same smoothed by centre: the window view's eyes look from the lens centres.
+    smoothing::HeadBoxes head_boxes_by_centre() const;
 
     // --- command-line start values, a model file, full screen -----------------
     // The model, eye filter and draw mode m_options starts with, through the

@@ -111,8 +111,8 @@ Bounds App::model_bounds() const {
 // --- the window view -------------------------------------------------------------------
 
 EyePair App::follow_eyes(const DeskPixels& desk) {
-    return followHeadEyes(m_trackedEyes, webcam_model(desk), head_boxes(), m_realCamera.m_redFound,
-                          m_realCamera.m_cyanFound, m_centered);
+    return followHeadEyes(m_trackedEyes, webcam_model(desk), head_boxes_by_centre(),
+                          m_realCamera.m_redFound, m_realCamera.m_cyanFound, m_centered);
 }
 
 void App::toggle_window_view() {
