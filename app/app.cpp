@@ -127,7 +127,10 @@ bool App::take_received_pose() {
     HeadPose pose;
     std::uint64_t dropped = 0;
     const bool got = m_poseReceiver.drain(pose, dropped);
-    if (m_options.stats) m_frameStats.addPoseDropped(dropped);
+    if (m_options.stats) {
+        m_frameStats.addPoseDropped(dropped);
+        m_frameStats.addPosesReceived(m_poseReceiver.goodReceived());
+    }
     if (!notePoseOutage(got, m_realCamera.m_clock(), m_poseOutage, m_poseOutageSaid, *m_err)) {
         return false;
     }
