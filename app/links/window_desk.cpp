@@ -4,6 +4,8 @@
 
 #include <GL/freeglut.h>
 
+#include <chrono>
+
 #include "app/links/monitor_cache.h"
 #include "app/links/xrandr_monitors.h"
 
@@ -36,8 +38,10 @@ DeskPixels deskPixelsFromGlut() {
     // On a desk of several monitors the window's own monitor is the screen.
     static MonitorCache cache;
     const bool changed = monitorsMayHaveChanged();
-    return deskOnItsMonitor(desk,
-                            cache.monitors(desk.windowX, desk.windowY, changed, xrandrMonitors));
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return deskOnItsMonitor(
+        desk, cache.monitors(desk.windowX, desk.windowY, changed, seconds, xrandrMonitors));
 }
 
 DeskPixels withScreenMm(DeskPixels desk, float widthMm, float heightMm) {

@@ -62,8 +62,9 @@ bool monitorsMayHaveChanged() {
             !XRRQueryExtension(listener.display, &listener.eventBase, &errorBase)) {
             return true;
         }
-        XRRSelectInput(listener.display, DefaultRootWindow(listener.display),
-                       RRScreenChangeNotifyMask);
+        XRRSelectInput(
+            listener.display, DefaultRootWindow(listener.display),
+            RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
     }
     bool changed = listener.heardNothingYet;
     listener.heardNothingYet = false;
@@ -71,7 +72,11 @@ bool monitorsMayHaveChanged() {
     while (XPending(listener.display) > 0) {
         XEvent event;
         XNextEvent(listener.display, &event);
-        if (event.type == listener.eventBase + RRScreenChangeNotify) changed = true;
+        // A screen resized, or an output or its controller changed (a monitor plugged in).
+        if (event.type == listener.eventBase + RRScreenChangeNotify ||
+            event.type == listener.eventBase + RRNotify) {
+            changed = true;
+        }
     }
     return changed;
 }

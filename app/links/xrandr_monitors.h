@@ -18,7 +18,9 @@ std::vector<Monitor> xrandrMonitorsOn(const std::string& displayName);
 int xrandrMonitorQueries();
 
 // Whether the X screen's monitors may have changed since the last call: true at the first
-// call, and after every screen change XRandR announces (a monitor added, removed or set
-// anew). Listens on a connection of its own to the current GL context's display, as GLUT's
-// event loop would swallow the announcements on its own; without a context, always true.
+// call, and after every change of the screen, an output or its controller that XRandR
+// announces (a monitor plugged in or out, a new resolution; a monitor set with xrandr
+// --setmonitor is announced by nothing). Listens on a connection of its own to the current GL
+// context's display, as GLUT's event loop would swallow the announcements on its own; without
+// a context, always true.
 bool monitorsMayHaveChanged();
