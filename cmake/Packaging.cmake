@@ -45,7 +45,7 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${CPACK_PACKAGE_CONTACT})
 set(ANAGLYPH_DEBIAN_DEPENDS
     libglut3.12 libglu1-mesa libgl1 libgl1-mesa-dri
     libopencv-core406 libopencv-imgproc406 libopencv-videoio406 libopencv-imgcodecs406
-    libassimp5 libxrandr2
+    libassimp5 libxrandr2 libx11-6
     libstdc++6 libgcc-s1 libc6)
 string(REPLACE ";" ", " CPACK_DEBIAN_PACKAGE_DEPENDS "${ANAGLYPH_DEBIAN_DEPENDS}")
 # Not linked: the elements a GStreamer pipeline given as the capture source
