@@ -10,9 +10,9 @@
 
 #include "model/import_helper_path.h"
 #include "model/isolated_import.h"
-#include "model/utf8_text.h"
 #include "model/ply_header_check.h"
 #include "model/reason_text.h"
+#include "model/utf8_text.h"
 
 namespace {
 
