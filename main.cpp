@@ -12,6 +12,7 @@
 #include <GL/freeglut.h>
 
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@
 #include "app/home/remember.h"
 #include "app/home/state_file.h"
 #include "app/input_rules.h"
+#include "app/links/window_start.h"
+#include "app/links/xrandr_monitors.h"
 #include "app/options/command_line.h"
 #include "app/options/settings_file.h"
 #include "model/model_loader.h"
@@ -192,15 +195,20 @@ int main(int argc, char** argv) {
         glutArgv.push_back(const_cast<char*>(arg.c_str()));
     int glutArgc = static_cast<int>(glutArgv.size());
     glutArgv.push_back(nullptr);
-    // The size first: glutInit then lets a -geometry on the command line override it.
-    const RememberedState& last = theApp.m_remembered;
-    if (theApp.m_statePath.empty() || !last.hasWindow) {
-        glutInitWindowSize(kWindowWidth, kWindowHeight);
-    } else {
-        glutInitWindowSize(last.windowWidth, last.windowHeight);
-        glutInitWindowPosition(last.windowX, last.windowY);
-    }
     glutInit(&glutArgc, glutArgv.data());
+    // The size and place after glutInit, over its reading of -geometry: fitted to the monitors,
+    // so that a window larger than the screen or one remembered off every monitor still shows.
+    const RememberedState& last = theApp.m_remembered;
+    std::optional<WindowPlace> remembered;
+    if (!theApp.m_statePath.empty() && last.hasWindow) {
+        remembered = WindowPlace{last.windowX, last.windowY, last.windowWidth, last.windowHeight};
+    }
+    const WindowStart start = windowStart(command.geometry, remembered, kWindowWidth, kWindowHeight,
+                                          glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT),
+                                          xrandrMonitorsOn(command.display));
+    std::cerr << start.note;
+    glutInitWindowSize(start.place.width, start.place.height);
+    if (start.positioned) glutInitWindowPosition(start.place.x, start.place.y);
     if (!chooseDisplayMode(options)) {
         std::cerr << "anaglyph: --stereo quad: the display has no quad-buffered stereo visual\n";
         return kUsageErrorExit;

@@ -6,7 +6,6 @@
 #include <GL/freeglut.h>
 
 #include <iostream>
-#include <opencv2/core/utils/logger.hpp>
 
 #include "app/draw/gl_error.h"
 #include "app/draw/gl_setup.h"
@@ -17,6 +16,7 @@
 #include "app/links/desk_eyes.h"
 #include "app/links/pose_link.h"
 #include "realcamera/capture/init_capture.h"
+#include "realcamera/capture/quiet_libraries.h"
 
 namespace {
 
@@ -49,9 +49,9 @@ void App::init() {
 }
 
 void App::open_capture() {
-    // OpenCV's back ends warn at length about every camera they fail to open;
-    // the viewer says it in one line of its own.
-    if (!m_options.debug) cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_ERROR);
+    // OpenCV, FFmpeg and GStreamer warn at length about every source they fail to open; the
+    // viewer says it in one line of its own.
+    if (!m_options.debug) quietCaptureLibraries();
     m_realCamera.m_mirrored = m_options.head.mirror;
     open_pose_link();
     // Poses received stand in for the webcam, which then stays closed.
@@ -112,6 +112,11 @@ smoothing::HeadBoxes App::head_boxes() const {
     return {m_glasses, m_cyan, m_red};
 }
 
+smoothing::HeadBoxes App::head_boxes_by_centre() const {
+    if (m_smooth) return m_headSmoother.appliedByCentre();
+    return {m_glasses, m_cyan, m_red};
+}
+
 // --- head pose over UDP ----------------------------------------------------------
 
 void App::open_pose_link() {
@@ -123,7 +128,10 @@ bool App::take_received_pose() {
     HeadPose pose;
     std::uint64_t dropped = 0;
     const bool got = m_poseReceiver.drain(pose, dropped);
-    if (m_options.stats) m_frameStats.addPoseDropped(dropped);
+    if (m_options.stats) {
+        m_frameStats.addPoseDropped(dropped);
+        m_frameStats.addPosesReceived(m_poseReceiver.goodReceived());
+    }
     if (!notePoseOutage(got, m_realCamera.m_clock(), m_poseOutage, m_poseOutageSaid, *m_err)) {
         return false;
     }
@@ -220,9 +228,10 @@ void App::save_state() {
 // --- screenshots and frame statistics ----------------------------------------------
 
 void App::take_screenshot() {
-    m_screenshotPending = false;
     takeScreenshot(m_camera.viewportWidth(), m_camera.viewportHeight(),
-                   screenshotStem(m_model, m_options.modelFile), *m_out, *m_err);
+                   screenshotStem(m_model, m_options.modelFile), m_screenshotsPending, *m_out,
+                   *m_err);
+    m_screenshotsPending = 0;
 }
 
 void App::record_frame_stats(Millis now) {

@@ -172,6 +172,8 @@ class App {
     // Once per drawn frame at `now`, before the passes.
     void ease_head_boxes(float dt, Millis now);
     smoothing::HeadBoxes head_boxes() const;  // the boxes that move and skew the eyes
+    // The same smoothed by centre: the window view's eyes look from the lens centres.
+    smoothing::HeadBoxes head_boxes_by_centre() const;
 
     // --- command-line start values, a model file, full screen -----------------
     // The model, eye filter and draw mode m_options starts with, through the
@@ -268,9 +270,9 @@ class App {
     bool draw_stereo_passes(const std::function<void(stereo::StereoEye)>& pass);
 
     // --- screenshots (app/home/screenshot.cpp) ---------------------------------------
-    // F12 sets it; display() then saves the frame it drew, before the swap,
-    // into the pictures folder and writes "Saved FILE".
-    bool m_screenshotPending = false;
+    // Each F12 counts one; display() then saves the frame it drew, before the swap, once for
+    // every press since the last frame, into the pictures folder and writes "Saved FILE" each.
+    int m_screenshotsPending = 0;
     void take_screenshot();
 
     // --- the tracker poll's timing ----------------------------------------------

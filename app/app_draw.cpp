@@ -15,7 +15,7 @@
 
 void App::display() {
     draw_frame(now_millis());
-    if (m_screenshotPending) take_screenshot();
+    if (m_screenshotsPending > 0) take_screenshot();
     presentFrame(
         [this] {
             if (m_options.stats) record_swap_stats();
@@ -52,8 +52,8 @@ void App::draw_passes(Vec3 up, Vec3 side) {
         draw_full_color_pass(up);
         return;
     }
-    const AnaglyphView view{m_camera,   head_boxes(), m_calibGlasses,
-                            m_calibRed, m_calibCyan,  m_centered};
+    const AnaglyphView view{m_camera,    head_boxes(), m_calibGlasses,       m_calibRed,
+                            m_calibCyan, m_centered,   m_options.head.mirror};
     const ClassicEyes eyes = classicEyes(view, up, side, *m_out);
     const auto pass = [&](stereo::StereoEye eye) {
         drawClassicEye(eyes, eye, [this] { draw_model(); });
@@ -86,8 +86,8 @@ void App::draw_full_color_pass(Vec3 up) {
 }
 
 void App::draw_anaglyph_passes(Vec3 up, Vec3 side) {
-    const AnaglyphView view{m_camera,   head_boxes(), m_calibGlasses,
-                            m_calibRed, m_calibCyan,  m_centered};
+    const AnaglyphView view{m_camera,    head_boxes(), m_calibGlasses,       m_calibRed,
+                            m_calibCyan, m_centered,   m_options.head.mirror};
     const ClassicEyes eyes = classicEyes(view, up, side, *m_out);
     drawMaskedPasses(maskChannelsOf(m_eyeFilter), m_swapEyes, [&](stereo::StereoEye eye) {
         drawClassicEye(eyes, eye, [this] { draw_model(); });
@@ -119,8 +119,8 @@ Bounds App::model_bounds() const {
 // --- the window view -------------------------------------------------------------------
 
 EyePair App::follow_eyes(const DeskPixels& desk) {
-    return followHeadEyes(m_trackedEyes, webcam_model(desk), head_boxes(), m_realCamera.m_redFound,
-                          m_realCamera.m_cyanFound, m_centered);
+    return followHeadEyes(m_trackedEyes, webcam_model(desk), head_boxes_by_centre(),
+                          m_realCamera.m_redFound, m_realCamera.m_cyanFound, m_centered);
 }
 
 void App::toggle_window_view() {

@@ -45,7 +45,7 @@ void App::keyboard(unsigned char key, int, int) {
 }
 
 void App::special_key(int key, int, int) {
-    if (input_rules::isScreenshotKey(key)) m_screenshotPending = true;
+    if (input_rules::isScreenshotKey(key)) ++m_screenshotsPending;
 }
 
 void App::quit() {

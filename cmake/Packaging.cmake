@@ -37,7 +37,7 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME anaglyph)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Anaglyph developers <anaglyph@localhost>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "head-coupled red/cyan stereo viewer")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "head-coupled red/green or red/cyan stereo viewer")
 set(CPACK_PACKAGE_DESCRIPTION
     "Shows a teapot, a box, a table or a model file (OBJ, STL, PLY, glTF and\n\
 more) in red/green or red/cyan anaglyph stereo and couples the view to the\n\
@@ -57,7 +57,7 @@ set(ANAGLYPH_DEBIAN_DEPENDS
     libglut3.12 libglu1-mesa libgl1 libgl1-mesa-dri
     libopencv-core406 libopencv-imgproc406 libopencv-videoio406 libopencv-imgcodecs406
     libopencv-calib3d406 libopencv-dnn406
-    libassimp5 libxrandr2
+    libassimp5 libxrandr2 libx11-6
     libstdc++6 libgcc-s1 libc6)
 string(REPLACE ";" ", " CPACK_DEBIAN_PACKAGE_DEPENDS "${ANAGLYPH_DEBIAN_DEPENDS}")
 # Not linked: the elements a GStreamer pipeline given as the capture source
@@ -69,5 +69,12 @@ if(ANAGLYPH_BUILD_TESTS)
     add_test(NAME package_check
              COMMAND ${PROJECT_SOURCE_DIR}/tests/packaging/package_check.sh
                      ${CMAKE_BINARY_DIR} ${CMAKE_CPACK_COMMAND} "${ANAGLYPH_DEBIAN_DEPENDS}")
-    set_tests_properties(package_check PROPERTIES LABELS e2e TIMEOUT 180)
+    # Both run cpack in the build tree: one at a time.
+    set_tests_properties(package_check PROPERTIES LABELS e2e TIMEOUT 180
+                         SKIP_RETURN_CODE ${ANAGLYPH_SKIPPED_STATUS} RESOURCE_LOCK cpack)
+    add_test(NAME package_check_skips
+             COMMAND ${PROJECT_SOURCE_DIR}/tests/packaging/package_check_skips.sh
+                     ${CMAKE_BINARY_DIR} ${CMAKE_CPACK_COMMAND} "${ANAGLYPH_DEBIAN_DEPENDS}")
+    set_tests_properties(package_check_skips PROPERTIES LABELS e2e TIMEOUT 180
+                         RESOURCE_LOCK cpack)
 endif()

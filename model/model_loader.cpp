@@ -12,6 +12,7 @@
 #include "model/isolated_import.h"
 #include "model/ply_header_check.h"
 #include "model/reason_text.h"
+#include "model/utf8_text.h"
 
 namespace {
 
@@ -68,5 +69,5 @@ std::string modelMenuLabel(const std::string& path) {
     std::string name = path;
     while (name.size() > 1 && name.back() == '/') name.pop_back();
     const std::size_t slash = name.find_last_of('/');
-    return slash == std::string::npos ? name : name.substr(slash + 1);
+    return latin1FromUtf8(slash == std::string::npos ? name : name.substr(slash + 1));
 }

@@ -17,5 +17,5 @@ std::string modelReadingNotice(const std::string& path);
 // The line a user sees when a model file cannot be used.
 std::string modelLoadMessage(const std::string& path, const std::string& reason);
 
-// A model's entry under "Model Type": the file's base name.
+// A model's entry under "Model Type": the file's base name, in Latin-1 for GLUT's menu font.
 std::string modelMenuLabel(const std::string& path);

@@ -23,10 +23,12 @@ BUILD_PACKAGES=(
 # What the tests need on top: GoogleTest, a virtual X server and the X tools
 # the end-to-end tests drive the window with.
 TEST_PACKAGES=(libgtest-dev libx11-dev xvfb xauth x11-utils xdotool
-    # xrandr, which gives a test's X server two monitors
-    x11-xserver-utils
-    # the package check: readelf, xmllint, groff for the man page
-    binutils libxml2-utils groff-base
+    # xrandr, which gives a test's X server two monitors; a window manager, whose frame the
+    # remembered window's place must not creep by
+    x11-xserver-utils openbox
+    # the package check: readelf, xmllint, groff for the man page,
+    # desktop-file-validate for the desktop entry
+    binutils libxml2-utils groff-base desktop-file-utils
     # the fuzz build: clang with its libFuzzer and sanitizer runtimes, and
     # llvm-symbolizer, which puts function names into the sanitizers' reports
     clang libclang-rt-14-dev llvm-14

@@ -1,23 +1,32 @@
-// Smooth head motion for the three boxes: filtered by corner and size at each poll, carried
-// forward to the drawn frame and eased toward on every frame.
+// Smooth head motion for the three boxes: filtered by corner and size and by centre and size at
+// each poll, carried forward to the drawn frame and eased toward on every frame.
 #include "smoothing/head_smoother.h"
+
+#include <initializer_list>
 
 #include "smoothing/easing.h"
 
 namespace smoothing {
 
-BoxFilter::BoxFilter(const OneEuroParams& params)
-    : m_x(params), m_y(params), m_width(params), m_height(params) {}
+namespace {
 
-// The corner, which the view uses, and the size, each a channel of its own:
-// a channel never passes its last sample, so the corner cannot pass a stop.
-// (A corner worked out from a filtered centre and size can, by half of what
-// the size still has to go once the centre is there.)
+constexpr float shareOf(Anchor anchor) { return anchor == Anchor::Centre ? 0.5f : 0.0f; }
+
+// A box from its anchor at (x, y) and its size.
+TrackBox fromAnchor(float x, float y, float w, float h, float share) {
+    return {x - share * w, y - share * h, w, h};
+}
+
+}  // namespace
+
+BoxFilter::BoxFilter(const OneEuroParams& params, Anchor anchor)
+    : m_share(shareOf(anchor)), m_x(params), m_y(params), m_width(params), m_height(params) {}
+
 TrackBox BoxFilter::filter(const TrackBox& box, double seconds) {
-    return {static_cast<float>(m_x.filter(box.x, seconds)),
-            static_cast<float>(m_y.filter(box.y, seconds)),
-            static_cast<float>(m_width.filter(box.w, seconds)),
-            static_cast<float>(m_height.filter(box.h, seconds))};
+    return fromAnchor(static_cast<float>(m_x.filter(box.x + m_share * box.w, seconds)),
+                      static_cast<float>(m_y.filter(box.y + m_share * box.h, seconds)),
+                      static_cast<float>(m_width.filter(box.w, seconds)),
+                      static_cast<float>(m_height.filter(box.h, seconds)), m_share);
 }
 
 TrackBox BoxFilter::predicted(double seconds, const PredictionParams& params) const {
@@ -25,7 +34,7 @@ TrackBox BoxFilter::predicted(double seconds, const PredictionParams& params) co
         return static_cast<float>(carryForward(f.value(), f.raw(), f.speed(),
                                                seconds + params.leadSeconds - f.time(), params));
     };
-    return {carried(m_x), carried(m_y), carried(m_width), carried(m_height)};
+    return fromAnchor(carried(m_x), carried(m_y), carried(m_width), carried(m_height), m_share);
 }
 
 void BoxFilter::reset() {
@@ -35,40 +44,63 @@ void BoxFilter::reset() {
     m_height.reset();
 }
 
+HeadSmoother::Track::Track(const OneEuroParams& params, Anchor anchor)
+    : glasses(params, anchor), cyan(params, anchor), red(params, anchor), share(shareOf(anchor)) {}
+
 HeadSmoother::HeadSmoother(const SmoothingParams& params)
-    : m_params(params), m_glasses(params.filter), m_cyan(params.filter), m_red(params.filter) {}
+    : m_params(params),
+      m_byCorner(params.filter, Anchor::Corner),
+      m_byCentre(params.filter, Anchor::Centre) {}
 
 void HeadSmoother::restart(const HeadBoxes& boxes) {
-    m_glasses.reset();
-    m_cyan.reset();
-    m_red.reset();
-    m_filtered = boxes;
-    m_applied = boxes;
+    for (Track* track : {&m_byCorner, &m_byCentre}) {
+        track->glasses.reset();
+        track->cyan.reset();
+        track->red.reset();
+        track->filtered = boxes;
+        track->applied = boxes;
+    }
 }
 
 void HeadSmoother::track(const HeadBoxes& raw, bool cyanFound, bool redFound, double seconds) {
     m_settled = false;
-    if (cyanFound) m_filtered.cyan = m_cyan.filter(raw.cyan, seconds);
-    if (redFound) m_filtered.red = m_red.filter(raw.red, seconds);
-    if (cyanFound || redFound) m_filtered.glasses = m_glasses.filter(raw.glasses, seconds);
+    for (Track* track : {&m_byCorner, &m_byCentre}) {
+        if (cyanFound) track->filtered.cyan = track->cyan.filter(raw.cyan, seconds);
+        if (redFound) track->filtered.red = track->red.filter(raw.red, seconds);
+        if (cyanFound || redFound) {
+            track->filtered.glasses = track->glasses.filter(raw.glasses, seconds);
+        }
+    }
+}
+
+void HeadSmoother::settle() {
+    m_byCorner.applied = m_byCorner.filtered;
+    m_byCentre.applied = m_byCentre.filtered;
+    m_settled = true;
 }
 
 namespace {
-void easeBox(TrackBox& applied, const TrackBox& target, float dt, float tau) {
-    applied.x = easeToward(applied.x, target.x, dt, tau);
-    applied.y = easeToward(applied.y, target.y, dt, tau);
-    applied.w = easeToward(applied.w, target.w, dt, tau);
-    applied.h = easeToward(applied.h, target.h, dt, tau);
+// Eased by anchor and size, so that the anchor, like the filtered one, never passes its target.
+void easeBox(TrackBox& applied, const TrackBox& target, float dt, float tau, float share) {
+    const float x = easeToward(applied.x + share * applied.w, target.x + share * target.w, dt, tau);
+    const float y = easeToward(applied.y + share * applied.h, target.y + share * target.h, dt, tau);
+    const float w = easeToward(applied.w, target.w, dt, tau);
+    const float h = easeToward(applied.h, target.h, dt, tau);
+    applied = fromAnchor(x, y, w, h, share);
 }
 }  // namespace
 
-void HeadSmoother::easeToward(const HeadBoxes& target, float dt) {
-    easeBox(m_applied.glasses, target.glasses, dt, m_params.easeSeconds);
-    easeBox(m_applied.cyan, target.cyan, dt, m_params.easeSeconds);
-    easeBox(m_applied.red, target.red, dt, m_params.easeSeconds);
+void HeadSmoother::easeToward(Track& track, const HeadBoxes& target, float dt) {
+    const float tau = m_params.easeSeconds;
+    easeBox(track.applied.glasses, target.glasses, dt, tau, track.share);
+    easeBox(track.applied.cyan, target.cyan, dt, tau, track.share);
+    easeBox(track.applied.red, target.red, dt, tau, track.share);
 }
 
-void HeadSmoother::ease(float dt) { easeToward(m_filtered, dt); }
+void HeadSmoother::ease(float dt) {
+    easeToward(m_byCorner, m_byCorner.filtered, dt);
+    easeToward(m_byCentre, m_byCentre.filtered, dt);
+}
 
 void HeadSmoother::ease(float dt, double drawSeconds) {
     if (m_settled) return ease(dt);
@@ -77,9 +109,13 @@ void HeadSmoother::ease(float dt, double drawSeconds) {
     const auto carried = [&](const BoxFilter& filter, const TrackBox& filtered) {
         return filter.started() ? filter.predicted(drawSeconds, p) : filtered;
     };
-    easeToward({carried(m_glasses, m_filtered.glasses), carried(m_cyan, m_filtered.cyan),
-                carried(m_red, m_filtered.red)},
-               dt);
+    for (Track* track : {&m_byCorner, &m_byCentre}) {
+        easeToward(
+            *track,
+            {carried(track->glasses, track->filtered.glasses),
+             carried(track->cyan, track->filtered.cyan), carried(track->red, track->filtered.red)},
+            dt);
+    }
 }
 
 }  // namespace smoothing

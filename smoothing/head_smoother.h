@@ -5,8 +5,10 @@
 #include "smoothing/prediction.h"
 
 // Smooth head motion: at each tracker poll an adaptive low-pass filter runs on
-// the corner and size of the three tracked boxes; at each drawn frame the
-// boxes the view uses ease from where they were toward the filtered ones.
+// the three tracked boxes, once by corner and size (the classic view moves by
+// the corners) and once by centre and size (the window view looks from the
+// lens centres); at each drawn frame the boxes the views use ease from where
+// they were toward the filtered ones.
 namespace smoothing {
 
 // Defaults for boxes normalised to the image and a 30 fps camera tracked at
@@ -33,11 +35,16 @@ struct HeadBoxes {
     TrackBox glasses, cyan, red;
 };
 
-// Four filters: the corner's x and y, width, height (the glasses box may
+// The point of a box its filter follows, with its size: a filtered channel never passes its
+// last sample, so that point cannot pass a stop; another point of the box, worked out from it
+// and the filtered size, can (and wanders while the box grows about it).
+enum class Anchor { Corner, Centre };
+
+// Four filters: the anchor's x and y, width, height (the glasses box may
 // have a negative width; the filter does not mind).
 class BoxFilter {
   public:
-    explicit BoxFilter(const OneEuroParams& params);
+    explicit BoxFilter(const OneEuroParams& params, Anchor anchor = Anchor::Corner);
     TrackBox filter(const TrackBox& box, double seconds);
     // The filtered box carried forward to `seconds` (see carryForward); the
     // last filtered box before any sample.
@@ -46,6 +53,7 @@ class BoxFilter {
     bool started() const { return m_width.started(); }
 
   private:
+    float m_share;  // of the size from the corner to the anchor: 0 or one half
     OneEuroFilter m_x, m_y, m_width, m_height;
 };
 
@@ -72,21 +80,28 @@ class HeadSmoother {
 
     // The applied boxes jump to the filtered ones (calibration: no easing
     // across it), and stay there, not carried forward, until the next sample.
-    void settle() {
-        m_applied = m_filtered;
-        m_settled = true;
-    }
+    void settle();
 
-    const HeadBoxes& filtered() const { return m_filtered; }
-    const HeadBoxes& applied() const { return m_applied; }
+    // Filtered by corner and size: what the classic view uses.
+    const HeadBoxes& filtered() const { return m_byCorner.filtered; }
+    const HeadBoxes& applied() const { return m_byCorner.applied; }
+    // Filtered by centre and size: what the window view uses (the lens centres).
+    const HeadBoxes& filteredByCentre() const { return m_byCentre.filtered; }
+    const HeadBoxes& appliedByCentre() const { return m_byCentre.applied; }
     const SmoothingParams& params() const { return m_params; }
 
   private:
+    // The three boxes' filters for one anchor, and what they gave.
+    struct Track {
+        Track(const OneEuroParams& params, Anchor anchor);
+        BoxFilter glasses, cyan, red;
+        HeadBoxes filtered, applied;
+        float share;  // as BoxFilter's
+    };
     SmoothingParams m_params;
-    BoxFilter m_glasses, m_cyan, m_red;
-    HeadBoxes m_filtered, m_applied;
+    Track m_byCorner, m_byCentre;
     bool m_settled = false;
-    void easeToward(const HeadBoxes& target, float dt);
+    void easeToward(Track& track, const HeadBoxes& target, float dt);
 };
 
 }  // namespace smoothing

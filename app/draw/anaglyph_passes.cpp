@@ -20,19 +20,21 @@ void look_at(Vec3 eye, Vec3 target, Vec3 up) {
     gluLookAt(eye.x, eye.y, eye.z, target.x, target.y, target.z, up.x, up.y, up.z);
 }
 
-Vec3 offset_of(const TrackBox& tracked, const TrackBox& calibrated) {
-    return {tracked.x - calibrated.x, tracked.y - calibrated.y, 0.0f};
-}
-
 int indexOf(stereo::StereoEye eye) { return eye == stereo::StereoEye::Left ? 0 : 1; }
 
 }  // namespace
 
+Vec3 headOffset(const TrackBox& tracked, const TrackBox& calibrated, bool mirrored) {
+    const float x = mirrored ? (calibrated.x + calibrated.w) - (tracked.x + tracked.w)
+                             : tracked.x - calibrated.x;
+    return {x, tracked.y - calibrated.y, 0.0f};
+}
+
 ClassicEyes classicEyes(const AnaglyphView& view, Vec3 up, Vec3 side, std::ostream& out) {
     const smoothing::HeadBoxes& head = view.head;
-    const Vec3 glasses = offset_of(head.glasses, view.calibGlasses);
-    const Vec3 redLens = offset_of(head.red, view.calibRed);
-    const Vec3 cyanLens = offset_of(head.cyan, view.calibCyan);
+    const Vec3 glasses = headOffset(head.glasses, view.calibGlasses, view.mirrored);
+    const Vec3 redLens = headOffset(head.red, view.calibRed, view.mirrored);
+    const Vec3 cyanLens = headOffset(head.cyan, view.calibCyan, view.mirrored);
     ClassicEyes eyes{{view.camera.leftEye(), view.camera.rightEye()},
                      view.camera.target(),
                      up,

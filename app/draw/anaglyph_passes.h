@@ -22,6 +22,7 @@ struct AnaglyphView {
     TrackBox calibRed;
     TrackBox calibCyan;
     bool centered;  // head coupling on: the eyes move and skew
+    bool mirrored;  // the camera's picture comes flipped left to right (--mirror)
 };
 
 // Both eyes of one frame: each moved by the glasses and skewed by its own lens.
@@ -32,6 +33,11 @@ struct ClassicEyes {
     GLfloat skew[2][16];
     bool centered;
 };
+// A box's offset from its calibrated place in image fractions, as an unmirrored camera would
+// see it: with a mirrored picture the box's corner is that of its other edge, and its
+// movement runs the other way.
+Vec3 headOffset(const TrackBox& tracked, const TrackBox& calibrated, bool mirrored);
+
 // The eyes of this frame; the shear's head offset lines (left, then right) go to out.
 ClassicEyes classicEyes(const AnaglyphView& view, Vec3 up, Vec3 side, std::ostream& out);
 // One eye's pass under the current colour mask; drawModel draws the model

@@ -48,6 +48,11 @@ void FrameStats::addPoseDropped(std::uint64_t count) {
     m_poseDropped += count;
 }
 
+void FrameStats::addPosesReceived(std::uint64_t total) {
+    m_receivesPoses = true;
+    m_posesReceived = std::max(m_posesReceived, total);
+}
+
 void FrameStats::addNewFrame(double ageMs, std::uint64_t sequence) {
     m_ages.push_back(ageMs);
     m_lastSequence = std::max(m_lastSequence, sequence);
@@ -71,8 +76,14 @@ std::string FrameStats::report(double seconds) {
     put(line, "age_max_ms", m_ages, kAll, "%.1f");
     put(line, "latency_p50_ms", m_latencies, kMedian, "%.1f");
     put(line, "latency_max_ms", m_latencies, kAll, "%.1f");
-    if (m_receivesPoses) line += " pose_dropped=" + std::to_string(m_poseDropped);
+    if (m_receivesPoses) {
+        const double poses = static_cast<double>(m_posesReceived - m_windowStartPoses);
+        std::snprintf(fps, sizeof fps, " pose_fps=%.1f", seconds > 0.0 ? poses / seconds : 0.0);
+        line += fps;
+        line += " pose_dropped=" + std::to_string(m_poseDropped);
+    }
     m_poseDropped = 0;
+    m_windowStartPoses = m_posesReceived;
 
     // clear() keeps the capacity: later windows allocate nothing.
     for (std::vector<double>* values :

@@ -23,6 +23,9 @@ class FrameStats {
     // Received pose datagrams that were dropped as bad; once called, the
     // line says how many were in each window.
     void addPoseDropped(std::uint64_t count);
+    // The good pose datagrams received so far; once called, the line says how many came per
+    // second in each window (camera_fps stays the camera's, which is not read meanwhile).
+    void addPosesReceived(std::uint64_t total);
 
     // The line for a window of `seconds` (without its line end), as
     // key=value pairs; then the next window starts empty.
@@ -34,6 +37,8 @@ class FrameStats {
     std::uint64_t m_windowStartSequence = 0;
     bool m_receivesPoses = false;
     std::uint64_t m_poseDropped = 0;
+    std::uint64_t m_posesReceived = 0;
+    std::uint64_t m_windowStartPoses = 0;
 };
 
 // The nearest-rank percentile (0 < p <= 100) of values, which it sorts; 0

@@ -35,8 +35,11 @@ void readWindowPlace(RememberedState& state) {
     // Full screen is no window size to come back to.
     if (glutGet(GLUT_INIT_STATE) != 0 && glutGetWindow() != 0 && glutGet(GLUT_FULL_SCREEN) == 0) {
         state.hasWindow = true;
-        state.windowX = glutGet(GLUT_WINDOW_X);
-        state.windowY = glutGet(GLUT_WINDOW_Y);
+        // GLUT reports where the client area is, but a place asked for puts the window
+        // manager's frame there: the frame's corner comes back to where it was, not lower and
+        // further right by the frame at every run.
+        state.windowX = glutGet(GLUT_WINDOW_X) - glutGet(GLUT_WINDOW_BORDER_WIDTH);
+        state.windowY = glutGet(GLUT_WINDOW_Y) - glutGet(GLUT_WINDOW_HEADER_HEIGHT);
         state.windowWidth = glutGet(GLUT_WINDOW_WIDTH);
         state.windowHeight = glutGet(GLUT_WINDOW_HEIGHT);
     }

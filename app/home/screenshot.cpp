@@ -77,19 +77,21 @@ cv::Mat readWindowPixels(int width, int height) {
     return bgr;
 }
 
-void takeScreenshot(int width, int height, const std::string& stem, std::ostream& out,
+void takeScreenshot(int width, int height, const std::string& stem, int copies, std::ostream& out,
                     std::ostream& err) {
     const cv::Mat pixels = readWindowPixels(width, height);
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     const std::string folder = screenshotFolder();
-    const SavedScreenshot saved = folder.empty()
-                                      ? SavedScreenshot{"", "no pictures folder: HOME is not set"}
-                                      : saveScreenshot(pixels, folder, stem, local);
-    if (saved.path.empty()) {
-        err << "Cannot save the screenshot: " << saved.error << std::endl;
-    } else {
+    for (int copy = 0; copy < copies; ++copy) {
+        const SavedScreenshot saved =
+            folder.empty() ? SavedScreenshot{"", "no pictures folder: HOME is not set"}
+                           : saveScreenshot(pixels, folder, stem, local);
+        if (saved.path.empty()) {
+            err << "Cannot save the screenshot: " << saved.error << std::endl;
+            return;  // the next copy would fail the same way
+        }
         out << "Saved " << saved.path << std::endl;
     }
 }

@@ -23,7 +23,8 @@ std::string screenshotFolder();
 // The current read buffer's width x height pixels, row 0 at the top, as BGR.
 cv::Mat readWindowPixels(int width, int height);
 
-// The window's width x height pixels saved into screenshotFolder() as
-// STEM-...png; "Saved FILE" to out, or why not to err.
-void takeScreenshot(int width, int height, const std::string& stem, std::ostream& out,
+// The window's width x height pixels saved `copies` times into screenshotFolder() as
+// STEM-...png (one file for each F12 pressed since the last frame); "Saved FILE" to out for
+// each, or why not to err once.
+void takeScreenshot(int width, int height, const std::string& stem, int copies, std::ostream& out,
                     std::ostream& err);

@@ -17,8 +17,10 @@ std::string picturesFolder(const std::string& environmentValue, const std::strin
                            const std::string& home);
 
 // The model's part of the name: teapot, box or table, or the model file's
-// name without its folder and last extension, with every character but
-// letters, digits, '-', '_' and inner dots made '_'.
+// name without its folder and last extension (the dots a hidden file's name
+// starts with begin none), with every character but letters and digits (of
+// any script, kept as their UTF-8), '-', '_' and inner dots made '_', and at
+// most 64 bytes of whole characters.
 std::string screenshotStem(int model, const std::string& modelFile);
 
 // STEM-YYYYmmdd-HHMMSS.png; a second or later screenshot in the same second

@@ -112,6 +112,7 @@ bool PoseReceiver::drain(HeadPose& newest, std::uint64_t& dropped) {
         }
         if (decodePose(buffer, static_cast<std::size_t>(size), newest) == PoseCheck::Good) {
             got = true;
+            ++m_good;
         } else {
             ++dropped;
         }

@@ -43,7 +43,10 @@ class PoseReceiver {
     // Reads every datagram waiting: true with the newest good pose when there
     // was one; `dropped` counts the bad ones read.
     bool drain(HeadPose& newest, std::uint64_t& dropped);
+    // Good datagrams read so far, taken or passed over for a newer one: the sender's rate.
+    std::uint64_t goodReceived() const { return m_good; }
 
   private:
     int m_socket = -1;
+    std::uint64_t m_good = 0;
 };

@@ -1,9 +1,12 @@
-// Reading the window's rectangle and the screen's size from GLUT, and the
-// monitor the window is on from XRandR, each frame.
+// Reading the window's rectangle and the screen's size from GLUT each frame, and the
+// monitor the window is on from XRandR's list, asked anew only when it may have changed.
 #include "app/links/window_desk.h"
 
 #include <GL/freeglut.h>
 
+#include <chrono>
+
+#include "app/links/monitor_cache.h"
 #include "app/links/xrandr_monitors.h"
 
 namespace {
@@ -33,7 +36,12 @@ DeskPixels deskPixelsFromGlut() {
     desk.screenWidthMm = static_cast<float>(glutGet(GLUT_SCREEN_WIDTH_MM));
     desk.screenHeightMm = static_cast<float>(glutGet(GLUT_SCREEN_HEIGHT_MM));
     // On a desk of several monitors the window's own monitor is the screen.
-    return deskOnItsMonitor(desk, xrandrMonitors());
+    static MonitorCache cache;
+    const bool changed = monitorsMayHaveChanged();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return deskOnItsMonitor(
+        desk, cache.monitors(desk.windowX, desk.windowY, changed, seconds, xrandrMonitors));
 }
 
 DeskPixels withScreenMm(DeskPixels desk, float widthMm, float heightMm) {

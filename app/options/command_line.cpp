@@ -20,14 +20,14 @@ const char* const kFooter =
     "head: a webcam finds the two lenses of your glasses.\n\n"
     "X options, handed to GLUT: -display NAME, -geometry WxH+X+Y, -direct, -indirect, -iconic,\n"
     "-gldebug, -sync.\n"
-    "Environment: ANAGLYPH_CAPTURE, ANAGLYPH_CAPTURE_LOOP=1, ANAGLYPH_RECORD, ANAGLYPH_STATS=1,\n"
-    "ANAGLYPH_SMOOTH=1, ANAGLYPH_POLL_MS, ANAGLYPH_PREDICT_MS, ANAGLYPH_TRACKER=glasses|face,\n"
-    "ANAGLYPH_VIEW=window and the window view's variables, ANAGLYPH_SEND_POSE,\n"
-    "ANAGLYPH_RECEIVE_POSE, ANAGLYPH_MIRROR=1, ANAGLYPH_CAMERA_OFFSET_MM, ANAGLYPH_STILL=1,\n"
-    "ANAGLYPH_DEBUG=1 (OpenCV's own log), ANAGLYPH_CAMERA_LOCK=1, ANAGLYPH_LEARN_COLOURS=1,\n"
-    "ANAGLYPH_CONFIG, ANAGLYPH_REMEMBER=1, ANAGLYPH_STEREO, ANAGLYPH_SWAP_EYES=1; an option\n"
-    "wins over its variable, a variable over the settings file. A switch variable takes 1/0,\n"
-    "true/false, yes/no or on/off.\n"
+    "Environment: ANAGLYPH_CAPTURE, ANAGLYPH_CAMERA_SIZE, ANAGLYPH_CAPTURE_LOOP=1,\n"
+    "ANAGLYPH_RECORD, ANAGLYPH_STATS=1, ANAGLYPH_SMOOTH=1, ANAGLYPH_POLL_MS, ANAGLYPH_PREDICT_MS,\n"
+    "ANAGLYPH_TRACKER=glasses|face, ANAGLYPH_VIEW=window and the window view's variables,\n"
+    "ANAGLYPH_SEND_POSE, ANAGLYPH_RECEIVE_POSE, ANAGLYPH_MIRROR=1, ANAGLYPH_CAMERA_OFFSET_MM,\n"
+    "ANAGLYPH_STILL=1, ANAGLYPH_DEBUG=1 (the capture libraries' own messages),\n"
+    "ANAGLYPH_CAMERA_LOCK=1, ANAGLYPH_LEARN_COLOURS=1, ANAGLYPH_CONFIG, ANAGLYPH_REMEMBER=1,\n"
+    "ANAGLYPH_STEREO, ANAGLYPH_SWAP_EYES=1; an option wins over its variable, a variable over\n"
+    "the settings file. A switch variable takes 1/0, true/false, yes/no or on/off.\n"
     "Keys: c calibrates, f full screen, l learns the lens colours, F12 saves a screenshot in\n"
     "~/Pictures/anaglyph, q or Escape quits. The right mouse button opens the menu.";
 
@@ -326,7 +326,17 @@ CommandLine parse(const std::vector<std::string>& args, const ViewerOptions& fro
         result.glutArgs.push_back(args[i]);
         if (!glut->takesValue) continue;
         if (i + 1 >= args.size()) return usageError(result, args[i] + " needs a value", cli.help());
-        result.glutArgs.push_back(args[++i]);
+        const std::string& value = args[++i];
+        result.glutArgs.push_back(value);
+        if (args[i - 1] == "-display") result.display = value;
+        if (args[i - 1] != "-geometry") continue;
+        result.geometry = parseXGeometry(value);
+        if (!result.geometry) {
+            return usageError(
+                result,
+                "-geometry " + value + ": not WIDTHxHEIGHT, +X+Y or both, with sizes from 1",
+                cli.help());
+        }
     }
 
     const auto fail = [&](const std::string& why) {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/options/viewer_options.h"
+#include "app/options/x_geometry.h"
 
 // What the command line asks for: start the viewer with these options, or
 // end at once with a code and a text (help, version, or an error and the
@@ -14,6 +16,10 @@ struct CommandLine {
     // -indirect, -iconic, -gldebug, -sync), after the program name, in their
     // order: the argv that glutInit gets once the rest has been checked.
     std::vector<std::string> glutArgs;
+    // The last -geometry given, read (a value that is no geometry is a usage error).
+    std::optional<XGeometry> geometry;
+    // The last -display given: the X display the window opens on (empty: $DISPLAY).
+    std::string display;
     bool exitNow = false;
     int exitCode = 0;
     std::string out;    // for standard output

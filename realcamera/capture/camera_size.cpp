@@ -73,8 +73,14 @@ std::string cameraSizeNote(cv::Size asked, cv::Size given) {
            " asked for; using " + sizeText(given) + "\n";
 }
 
-bool openCameraDevice(cv::VideoCapture& capture, int index, cv::Size asked) {
-    if (!capture.open(index)) return false;
+int cameraDeviceApi(int index, bool locked) {
+    // cv::CAP_V4L2 is 200, cv::CAP_FIREWIRE 300: below this an index is only a camera's number.
+    constexpr int kFirstBackEndNumber = 100;
+    return locked || index >= kFirstBackEndNumber ? cv::CAP_V4L2 : cv::CAP_ANY;
+}
+
+bool openCameraDevice(cv::VideoCapture& capture, int index, cv::Size asked, bool locked) {
+    if (!capture.open(index, cameraDeviceApi(index, locked))) return false;
     // Best effort: not every back end has a queue size to set.
     capture.set(cv::CAP_PROP_BUFFERSIZE, 1);
     capture.set(cv::CAP_PROP_FRAME_WIDTH, asked.width);

@@ -27,9 +27,14 @@ std::optional<cv::Size> parseCameraSize(const std::string& text);
 // they are the same.
 std::string cameraSizeNote(cv::Size asked, cv::Size given);
 
-// Opens device `index` and asks it for `asked` and for the shortest queue;
-// false when the device does not open. A device may well give another size.
-bool openCameraDevice(cv::VideoCapture& capture, int index, cv::Size asked);
+// The back end device `index` is opened on: OpenCV reads the hundreds of an index opened on
+// any back end as the back end's own number, so an index of 100 or more, and a camera to lock
+// (its controls are set on /dev/videoN, N the same index), are opened on V4L2 by number.
+int cameraDeviceApi(int index, bool locked);
+
+// Opens device `index` on cameraDeviceApi(index, locked) and asks it for `asked` and for the
+// shortest queue; false when the device does not open. A device may well give another size.
+bool openCameraDevice(cv::VideoCapture& capture, int index, cv::Size asked, bool locked = false);
 
 // Passes the frames of `source` on and writes cameraSizeNote to `err` when the
 // frames come at a size that is neither the one asked nor the one said last

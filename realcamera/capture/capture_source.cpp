@@ -132,9 +132,10 @@ std::unique_ptr<FrameSource> openLive(
 
 std::unique_ptr<FrameSource> openDevice(int index, const CaptureOptions& options) {
     const cv::Size asked = options.cameraSize;
+    const bool locked = options.cameraLock;
     return openLive(
-        [index, asked](cv::VideoCapture& capture) {
-            return openCameraDevice(capture, index, asked);
+        [index, asked, locked](cv::VideoCapture& capture) {
+            return openCameraDevice(capture, index, asked, locked);
         },
         options.deviceCapture ? options.deviceCapture() : std::make_unique<cv::VideoCapture>(),
         options.cameraLock ? index : -1);

@@ -22,8 +22,16 @@ TrackBox glassesBox(const TrackBox& cyan, const TrackBox& red) {
     return glasses;
 }
 
+namespace {
+// The box as the same camera sees it with its picture flipped left to right.
+TrackBox flipped(const TrackBox& b) { return {1.0f - b.x - b.w, b.y, b.w, b.h}; }
+}  // namespace
+
 TrackBox glassesBoxOf(const TrackBox& cyan, const TrackBox& red, bool mirrored) {
-    return mirrored ? glassesBox(red, cyan) : glassesBox(cyan, red);
+    // Mirrored: the box of the lenses as an unmirrored picture has them, flipped back, so that
+    // its top and height come from the same lens as an unmirrored camera's (glassesBox with the
+    // lenses swapped took them from the other one).
+    return mirrored ? flipped(glassesBox(flipped(cyan), flipped(red))) : glassesBox(cyan, red);
 }
 
 }  // namespace lens

@@ -14,8 +14,8 @@ TrackBox toTrackBox(const Square& square, int width, int height);
 // The glasses box from the cyan (left) and red (right) lens boxes; nothing is
 // ordered or clamped, so the width is negative when red lies left of cyan.
 TrackBox glassesBox(const TrackBox& cyan, const TrackBox& red);
-// The same from the lens on the image's left and the one on its right: in a
-// mirrored picture the red lens is the left one.
+// The same for a picture that may come mirrored (the red lens then on the
+// image's left): the mirror image of the box an unmirrored camera gives.
 TrackBox glassesBoxOf(const TrackBox& cyan, const TrackBox& red, bool mirrored);
 
 }  // namespace lens

@@ -17,6 +17,15 @@ fail() {
     echo "FAIL: $*" >&2
     failures=$((failures + 1))
 }
+# A check whose tool is not installed is skipped, and the run then ends with
+# status 77, which ctest shows as Skipped: a missing tool is never a pass.
+skipped=()
+have() {
+    command -v "$1" >/dev/null && return 0
+    echo "SKIPPED: $2 ($1 is not installed)"
+    skipped+=("$1")
+    return 1
+}
 
 (cd "$build_dir" && "$cpack" --config CPackConfig.cmake -G DEB -B "$scratch/out" >"$scratch/cpack.log") ||
     { cat "$scratch/cpack.log" >&2; echo "FAIL: cpack" >&2; exit 1; }
@@ -85,7 +94,7 @@ if [ -f "$desktop" ]; then
     for type in model/stl model/obj model/gltf+json model/gltf-binary; do
         grep -q "^MimeType=.*$type;" "$desktop" || fail "desktop entry does not open $type"
     done
-    if command -v desktop-file-validate >/dev/null; then
+    if have desktop-file-validate "the desktop entry's validation"; then
         desktop-file-validate "$desktop" || fail "desktop-file-validate"
     fi
 else
@@ -95,7 +104,7 @@ fi
 icon="$root/usr/share/icons/hicolor/scalable/apps/anaglyph.svg"
 if [ -f "$icon" ]; then
     grep -q '<svg' "$icon" || fail "icon is not an SVG"
-    if command -v xmllint >/dev/null; then
+    if have xmllint "the icon's XML check"; then
         xmllint --noout "$icon" || fail "icon is not well-formed XML"
     fi
 else
@@ -109,7 +118,7 @@ if [ -f "$man" ]; then
     for section in NAME SYNOPSIS DESCRIPTION CONTROLS MENU ENVIRONMENT DIAGNOSTICS FILES; do
         grep -q "^\.SH $section\$" "$page" || fail "man page has no $section section"
     done
-    if command -v groff >/dev/null; then
+    if have groff "the man page's groff check"; then
         warnings="$(groff -man -ww -z "$page" 2>&1)"
         [ -z "$warnings" ] || fail "groff warns about the man page: $warnings"
     fi
@@ -164,5 +173,9 @@ done
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed" >&2
     exit 1
+fi
+if [ "${#skipped[@]}" -ne 0 ]; then
+    echo "package checks passed, but ${#skipped[@]} skipped for want of: ${skipped[*]}"
+    exit 77
 fi
 echo "package checks passed"

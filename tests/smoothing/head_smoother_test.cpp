@@ -283,3 +283,63 @@ TEST(HeadSmoother, SettledTheViewHoldsUntilTheNextSample) {
 }
 
 }  // namespace
+
+float centreX(const TrackBox& box) { return box.x + box.w / 2; }
+float centreY(const TrackBox& box) { return box.y + box.h / 2; }
+
+// A head coming closer, its lens box growing about a centre that holds still, then a head that
+// moves down and stops while its box grows: the window view looks from the lens centres, and
+// the boxes filtered by centre keep them on the samples' path (still, and never past the stop),
+// while the same boxes filtered by corner let them wander (the fault this guards against).
+TEST(HeadSmoother, CentresFilteredByCentreHoldStillAndDoNotPassAStop) {
+    constexpr double kCameraPeriod = 1.0 / 30;
+    constexpr float kDrawStep = 1.0f / 60;
+    constexpr float kCentre = 0.5f;
+    struct Case {
+        const char* what;
+        TrackBox (*sample)(int n);  // the lens box at camera frame n
+        float stopY;                // where the centre comes to rest
+    };
+    const Case cases[] = {
+        {"growing about a still centre",
+         [](int n) {
+             const float side = 0.08f + 0.004f * std::min(n, 40);
+             return TrackBox{0.5f - side / 2, 0.5f - side / 2, side, side};
+         },
+         kCentre},
+        {"moving down and stopping, growing",
+         [](int n) {
+             const int k = std::min(n, 20);
+             const float side = 0.08f + 0.005f * k, cy = 0.3f + 0.01f * k;
+             return TrackBox{0.5f - side / 2, cy - side / 2, side, side};
+         },
+         0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeadSmoother smoother;
+        smoother.restart({c.sample(0), c.sample(0), c.sample(0)});
+        float worstX = 0, worstPastY = 0, cornerWander = 0;
+        for (int frame = 0; frame < 240; ++frame) {  // four seconds drawn at 60 Hz
+            if (frame % 2 == 0) {
+                const TrackBox lens = c.sample(frame / 2);
+                smoother.track({lens, lens, lens}, true, true, (frame / 2) * kCameraPeriod);
+            }
+            smoother.ease(kDrawStep, frame * double(kDrawStep));
+            for (const HeadBoxes* boxes :
+                 {&smoother.appliedByCentre(), &smoother.filteredByCentre()}) {
+                for (const TrackBox* lens : {&boxes->red, &boxes->cyan}) {
+                    worstX = std::max(worstX, std::abs(centreX(*lens) - kCentre));
+                    worstPastY = std::max(worstPastY, centreY(*lens) - c.stopY);
+                }
+            }
+            cornerWander =
+                std::max(cornerWander, std::abs(centreX(smoother.applied().red) - kCentre));
+        }
+        EXPECT_LE(worstX, 1e-6f) << "the centre wandered sideways";
+        EXPECT_LE(worstPastY, 1e-6f) << "the centre went past its stop";
+        EXPECT_NEAR(centreY(smoother.appliedByCentre().red), c.stopY, 1e-3f)
+            << "it does come there";
+        EXPECT_GT(cornerWander, 1e-4f) << "filtered by corner, the centre wanders";
+    }
+}

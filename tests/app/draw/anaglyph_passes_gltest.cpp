@@ -176,4 +176,41 @@ TEST_F(AnaglyphTest, EachLensSkewsOnlyItsOwnEyesImage) {
     dumpImageIfFailed(cyanSkewed, "_cyan");
 }
 
+// A box as a camera that flips its picture left to right sees it.
+TrackBox mirroredBox(const TrackBox& b) { return {1.0f - b.x - b.w, b.y, b.w, b.h}; }
+
+// --mirror with a mirrored camera: the offset lines and both eyes' images are those of an
+// unmirrored camera seeing the same head (the red lens 0.05 right of its rest, the cyan one
+// 0.2 left and 0.05 up), not turned the other way.
+TEST_F(AnaglyphTest, AMirroredCameraWithMirrorGivesTheUnmirroredOffsets) {
+    app.m_eyeFilter = 0;
+    const TrackBox rest{0.5f, 0.5f, 0.1f, 0.1f};
+    const TrackBox red{0.55f, 0.5f, 0.1f, 0.1f};
+    const TrackBox cyan{0.3f, 0.45f, 0.12f, 0.1f};
+    const TrackBox glasses{0.3f, 0.45f, 0.35f, 0.15f};
+    const auto draw = [&](bool mirrored) {
+        const auto seen = [mirrored](const TrackBox& b) { return mirrored ? mirroredBox(b) : b; };
+        app.m_options.head.mirror = mirrored;
+        app.m_calibRed = app.m_calibCyan = app.m_calibGlasses = seen(rest);
+        app.m_red = seen(red);
+        app.m_cyan = seen(cyan);
+        app.m_glasses = seen(glasses);
+        out.str("");
+        return frame();
+    };
+    const cv::Mat plain = draw(false);
+    const std::vector<std::string> plainLines = offsetLines(out.str());
+    EXPECT_EQ(plainLines, (std::vector<std::string>{"0.05:0", "-0.2:-0.05"}));
+    const cv::Mat flipped = draw(true);
+    EXPECT_EQ(offsetLines(out.str()), plainLines);
+    for (const int channel : {kRed, kGreen}) {
+        const cv::Rect a = channelBounds(plain, channel), b = channelBounds(flipped, channel);
+        EXPECT_NEAR(b.x, a.x, 1) << channel;
+        EXPECT_NEAR(b.y, a.y, 1) << channel;
+        EXPECT_NEAR(b.width, a.width, 1) << channel;
+        EXPECT_NEAR(b.height, a.height, 1) << channel;
+    }
+    dumpImageIfFailed(flipped);
+}
+
 }  // namespace

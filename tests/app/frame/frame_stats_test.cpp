@@ -146,4 +146,24 @@ TEST(FrameStats, PoseDropsPerWindowOnceReceiving) {
     EXPECT_EQ(fields(stats.report(5.0)).at("pose_dropped"), "0");
 }
 
+// Poses arriving while the camera is not read: their rate in each window, from the count of
+// good datagrams, and no such key without poses.
+TEST(FrameStats, PoseRatePerWindowOnceReceiving) {
+    FrameStats camera;
+    camera.addFrame(5.0, true);
+    EXPECT_EQ(fields(camera.report(5.0)).count("pose_fps"), 0u);
+
+    FrameStats stats;
+    stats.addFrame(5.0, true);
+    stats.addPosesReceived(0);
+    stats.addPosesReceived(90);
+    stats.addPosesReceived(150);  // 150 in a window of 5 s
+    std::map<std::string, std::string> first = fields(stats.report(5.0));
+    EXPECT_EQ(first.at("pose_fps"), "30.0");
+    EXPECT_EQ(first.at("camera_fps"), "0.0");
+    stats.addPosesReceived(450);  // 300 more in the next 5 s
+    EXPECT_EQ(fields(stats.report(5.0)).at("pose_fps"), "60.0");
+    EXPECT_EQ(fields(stats.report(5.0)).at("pose_fps"), "0.0") << "a sender that stopped";
+}
+
 }  // namespace

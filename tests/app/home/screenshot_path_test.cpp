@@ -63,8 +63,22 @@ TEST(ScreenshotPath, Stem) {
         {kLoadedModel, "my part (final).obj", "my_part__final_"},
         {kLoadedModel, "../../etc/passwd", "passwd"},
         {kLoadedModel, ".hidden.ply", "_hidden"},
+        {kLoadedModel, ".hidden", "_hidden"},  // a hidden name, not an extension
+        {kLoadedModel, ".stl", "_stl"},
+        {kLoadedModel, "..ply", "_.ply"},
+        {kLoadedModel, "dir/.scan.v2.glb", "_scan.v2"},
         {kLoadedModel, "-rf.stl", "-rf"},
-        {kLoadedModel, "t\xc3\xa9st.obj", "t__st"},
+        // Letters of any script keep their UTF-8; a symbol and a broken byte do not.
+        {kLoadedModel, "t\xc3\xa9st.obj", "t\xc3\xa9st"},
+        {kLoadedModel, "W\xc3\xbcrfel 2.stl", "W\xc3\xbcrfel_2"},
+        {kLoadedModel, "\xe6\xa8\xa1\xe5\x9e\x8b.obj", "\xe6\xa8\xa1\xe5\x9e\x8b"},
+        {kLoadedModel, "\xce\xb4\xce\xbf\xce\xba\xce\xb9\xce\xbc\xce\xae.ply",
+         "\xce\xb4\xce\xbf\xce\xba\xce\xb9\xce\xbc\xce\xae"},
+        {kLoadedModel, "5\xe2\x82\xac.stl", "5_"},
+        {kLoadedModel,
+         "a\xff"
+         "b.stl",
+         "a_b"},
         {kLoadedModel, "dir/", "model"},
         {kLoadedModel, "", "teapot"},  // no file loaded: the teapot is drawn
         {7, "", "teapot"},
@@ -73,6 +87,9 @@ TEST(ScreenshotPath, Stem) {
         EXPECT_EQ(screenshotStem(c.model, c.file), c.expected) << c.model << " " << c.file;
     }
     EXPECT_EQ(screenshotStem(kLoadedModel, std::string(300, 'a') + ".stl"), std::string(64, 'a'));
+    // 63 bytes of 'a' leave no room for the two of an e acute: never half a character.
+    EXPECT_EQ(screenshotStem(kLoadedModel, std::string(63, 'a') + "\xc3\xa9.stl"),
+              std::string(63, 'a'));
 }
 
 TEST(ScreenshotPath, FileName) {

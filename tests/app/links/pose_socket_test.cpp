@@ -48,6 +48,8 @@ TEST(PoseSocket, TheNewestGoodPoseIsReadAndTheBadOnesCounted) {
     // Nothing left: a drain reads nothing and leaves the pose.
     EXPECT_FALSE(receiver.drain(pose, dropped));
     EXPECT_EQ(pose.x, -9.0);
+    // Every good one counts towards the sender's rate, the two passed over for -9 too.
+    EXPECT_EQ(receiver.goodReceived(), 3u);
     // The sender's own bytes: six doubles, as the test's socket reads them.
     UdpPort listener;
     PoseSender toListener;

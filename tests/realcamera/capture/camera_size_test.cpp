@@ -54,6 +54,15 @@ struct DeviceLog {
         std::lock_guard<std::mutex> lock(mutex);
         return calls;
     }
+    std::vector<int> apis;  // the back end each open asked for
+    void addApi(int api) {
+        std::lock_guard<std::mutex> lock(mutex);
+        apis.push_back(api);
+    }
+    std::vector<int> takenApis() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return apis;
+    }
 };
 
 // A device that records what it is asked; it opens unless told not to, and
@@ -62,8 +71,9 @@ class FakeDevice : public cv::VideoCapture {
   public:
     FakeDevice(std::shared_ptr<DeviceLog> log, bool opens, cv::Size gives = {64, 48})
         : m_log(std::move(log)), m_opens(opens), m_gives(gives) {}
-    bool open(int index, int /*apiPreference*/) override {
+    bool open(int index, int apiPreference) override {
         m_log->add("open", index);
+        m_log->addApi(apiPreference);
         m_open = m_opens;
         return m_opens;
     }
@@ -144,6 +154,34 @@ TEST(OpenCameraDevice, DeviceIndexIsOpenedAndAskedOnTheCaptureThread) {
         ASSERT_GE(calls.size(), expected.size());
         EXPECT_EQ(Calls(calls.begin(), calls.begin() + 4), expected);
         EXPECT_EQ(err.str(), c.line);
+    }
+}
+
+// OpenCV reads the hundreds of an index opened on any back end as the back end
+// (200 is V4L2, 300 FireWire), so device 150 or 250 would not be /dev/video150
+// or /dev/video250. The camera lock's ioctl goes to /dev/videoN as well, so a
+// locked camera is opened on V4L2 by its own number whatever it is.
+TEST(OpenCameraDevice, IndexIsOpenedOnV4l2WhenLockedOrPastTheBackEndHundreds) {
+    struct Case {
+        const char* location;
+        bool lock;
+        int index;
+        int api;
+    };
+    for (const Case& c :
+         {Case{"0", false, 0, cv::CAP_ANY}, Case{"99", false, 99, cv::CAP_ANY},
+          Case{"0", true, 0, cv::CAP_V4L2}, Case{"7", true, 7, cv::CAP_V4L2},
+          Case{"100", true, 100, cv::CAP_V4L2}, Case{"250", true, 250, cv::CAP_V4L2},
+          Case{"150", false, 150, cv::CAP_V4L2}, Case{"1234", false, 1234, cv::CAP_V4L2}}) {
+        SCOPED_TRACE(std::string(c.location) + (c.lock ? " locked" : ""));
+        auto log = std::make_shared<DeviceLog>();
+        CaptureOptions options;
+        options.cameraLock = c.lock;
+        options.deviceCapture = [log] { return std::make_unique<FakeDevice>(log, false); };
+        EXPECT_EQ(openCaptureLocation(c.location, options), nullptr);
+        const Calls expected = {{"open", c.index}};
+        EXPECT_EQ(log->taken(), expected);
+        EXPECT_EQ(log->takenApis(), std::vector<int>{c.api});
     }
 }
 
