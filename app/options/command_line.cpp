@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/options/environment_overlay.h"
+#include "app/options/glut_arguments.h"
 #include "app/options/option_errors.h"
 #include "app/options/option_variables.h"
 #include "realcamera/glasses/lens_pairing.h"
@@ -30,22 +31,6 @@ const char* const kFooter =
     "the settings file. A switch variable takes 1/0, true/false, yes/no or on/off.\n"
     "Keys: c calibrates, f full screen, l learns the lens colours, F12 saves a screenshot in\n"
     "~/Pictures/anaglyph, q or Escape quits. The right mouse button opens the menu.";
-
-struct GlutOption {
-    const char* name;
-    bool takesValue;
-};
-constexpr GlutOption kGlutOptions[] = {
-    {"-display", true}, {"-geometry", true}, {"-direct", false}, {"-indirect", false},
-    {"-iconic", false}, {"-gldebug", false}, {"-sync", false},
-};
-
-const GlutOption* glutOption(const std::string& arg) {
-    for (const GlutOption& option : kGlutOptions) {
-        if (arg == option.name) return &option;
-    }
-    return nullptr;
-}
 
 // The names of a menu's entries, in the order of their menu values.
 using Names = std::vector<std::string>;
@@ -313,31 +298,13 @@ CommandLine parse(const std::vector<std::string>& args, const ViewerOptions& fro
                  "(ANAGLYPH_REMEMBER)");
     addSettingsOptions(cli, o);
 
-    // GLUT's options go to glutInit later; CLI11 would take -display for -d -i -s...
-    std::vector<const char*> ours{args.empty() ? kProgram : args[0].c_str()};
-    bool endOfOptions = false;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const GlutOption* glut = endOfOptions ? nullptr : glutOption(args[i]);
-        if (args[i] == "--") endOfOptions = true;
-        if (glut == nullptr) {
-            ours.push_back(args[i].c_str());
-            continue;
-        }
-        result.glutArgs.push_back(args[i]);
-        if (!glut->takesValue) continue;
-        if (i + 1 >= args.size()) return usageError(result, args[i] + " needs a value", cli.help());
-        const std::string& value = args[++i];
-        result.glutArgs.push_back(value);
-        if (args[i - 1] == "-display") result.display = value;
-        if (args[i - 1] != "-geometry") continue;
-        result.geometry = parseXGeometry(value);
-        if (!result.geometry) {
-            return usageError(
-                result,
-                "-geometry " + value + ": not WIDTHxHEIGHT, +X+Y or both, with sizes from 1",
-                cli.help());
-        }
-    }
+    // GLUT's options go to glutInit later.
+    GlutArguments split = splitGlutArguments(args, kProgram);
+    result.glutArgs = std::move(split.glut);
+    result.display = split.display;
+    result.geometry = split.geometry;
+    if (!split.error.empty()) return usageError(result, split.error, cli.help());
+    const std::vector<const char*>& ours = split.ours;
 
     const auto fail = [&](const std::string& why) {
         return usageError(result, namedBySource(why, cli, settings != nullptr), cli.help());

@@ -1,5 +1,6 @@
-// The command line as one table: what each argv gives, against what the
-// environment gave, and when the viewer must end before opening a window.
+// The command line as a table: what each argv gives, against what the
+// environment gave, and when the viewer must end before opening a window (the
+// window view and tracker rows are in command_line_views_test.cpp).
 #include "app/options/command_line.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "tests/app/options/command_line_table.h"
 
 namespace {
 
@@ -20,36 +23,12 @@ ViewerOptions environmentWithEverything() {
     return o;
 }
 
-ViewerOptions windowViewEnvironment(const char* view, const char* screenMm, const char* fov,
-                                    const char* ipd) {
-    ViewerOptions o;
-    o.window.viewText = view;
-    o.window.screenMmText = screenMm;
-    o.window.cameraFovText = fov;
-    o.window.ipdText = ipd;
-    return o;
-}
-
 ViewerOptions timesFromEnvironment(int pollMs, int predictMs) {
     ViewerOptions o;
     o.pollMs = pollMs;
     o.predictMs = predictMs;
     return o;
 }
-
-ViewerOptions trackerFromEnvironment(const std::string& name) {
-    ViewerOptions o;
-    o.tracker = name;
-    return o;
-}
-
-struct Case {
-    const char* name;
-    std::vector<std::string> args;  // after the program name
-    ViewerOptions environment;
-    int exitCode;  // -1: the viewer starts
-    std::function<void(const CommandLine&)> check;
-};
 
 const std::vector<Case>& cases() {
     static const std::vector<Case> table = {
@@ -254,163 +233,10 @@ const std::vector<Case>& cases() {
          [](const CommandLine& c) { EXPECT_NE(c.err.find("-geometry"), std::string::npos); }},
         {"two model files", {"a.stl", "b.stl"}, ViewerOptions{}, kUsageErrorExit, nullptr},
         {"a value for a flag", {"--fullscreen=maybe"}, ViewerOptions{}, kUsageErrorExit, nullptr},
-        {"the window view's defaults",
-         {},
-         ViewerOptions{},
-         -1,
-         [](const CommandLine& c) {
-             EXPECT_FALSE(c.options.window.windowView);
-             EXPECT_EQ(c.options.window.screenWidthMm, 0.0f);  // the X server's
-             EXPECT_EQ(c.options.window.screenHeightMm, 0.0f);
-             EXPECT_EQ(c.options.window.cameraFovDeg, 60.0f);
-             EXPECT_EQ(c.options.window.ipdMm, 63.0f);
-             EXPECT_FALSE(c.options.still);
-         }},
-        {"the window view and its desk",
-         {"--view", "window", "--screen-mm", "527.5x296", "--camera-fov", "70", "--ipd", "58.5",
-          "--still"},
-         ViewerOptions{},
-         -1,
-         [](const CommandLine& c) {
-             EXPECT_TRUE(c.options.window.windowView);
-             EXPECT_EQ(c.options.window.screenWidthMm, 527.5f);
-             EXPECT_EQ(c.options.window.screenHeightMm, 296.0f);
-             EXPECT_EQ(c.options.window.cameraFovDeg, 70.0f);
-             EXPECT_EQ(c.options.window.ipdMm, 58.5f);
-             EXPECT_TRUE(c.options.still);
-         }},
-        {"the window view from the environment, an option winning",
-         {"--ipd", "66"},
-         windowViewEnvironment("window", "300x200", "55", "61"),
-         -1,
-         [](const CommandLine& c) {
-             EXPECT_TRUE(c.options.window.windowView);
-             EXPECT_EQ(c.options.window.screenWidthMm, 300.0f);
-             EXPECT_EQ(c.options.window.screenHeightMm, 200.0f);
-             EXPECT_EQ(c.options.window.cameraFovDeg, 55.0f);
-             EXPECT_EQ(c.options.window.ipdMm, 66.0f);
-         }},
-        {"--view classic over ANAGLYPH_VIEW=window",
-         {"--view", "classic"},
-         windowViewEnvironment("window", "", "", ""),
-         -1,
-         [](const CommandLine& c) { EXPECT_FALSE(c.options.window.windowView); }},
-        {"the camera lock and learned lens colours are off unless asked",
-         {},
-         ViewerOptions{},
-         -1,
-         [](const CommandLine& c) {
-             EXPECT_FALSE(c.options.capture.cameraLock);
-             EXPECT_FALSE(c.options.learnColours);
-         }},
-        {"--camera-lock and --learn-colours",
-         {"--camera-lock", "--learn-colours"},
-         ViewerOptions{},
-         -1,
-         [](const CommandLine& c) {
-             EXPECT_TRUE(c.options.capture.cameraLock);
-             EXPECT_TRUE(c.options.learnColours);
-         }},
-        {"bad view", {"--view", "mirror"}, ViewerOptions{}, kUsageErrorExit, nullptr},
-        {"bad ANAGLYPH_VIEW",
-         {},
-         windowViewEnvironment("Window", "", "", ""),
-         kUsageErrorExit,
-         [](const CommandLine& c) { EXPECT_NE(c.err.find("--view"), std::string::npos); }},
-        {"screen size without a height",
-         {"--screen-mm", "527"},
-         ViewerOptions{},
-         kUsageErrorExit,
-         nullptr},
-        {"screen size of zero",
-         {"--screen-mm", "0x296"},
-         ViewerOptions{},
-         kUsageErrorExit,
-         nullptr},
-        {"screen size not a number",
-         {"--screen-mm", "widexhigh"},
-         ViewerOptions{},
-         kUsageErrorExit,
-         nullptr},
-        {"screen size with a tail",
-         {"--screen-mm", "527x296mm"},
-         ViewerOptions{},
-         kUsageErrorExit,
-         nullptr},
-        {"bad ANAGLYPH_SCREEN_MM",
-         {},
-         windowViewEnvironment("", "-5x3", "", ""),
-         kUsageErrorExit,
-         nullptr},
-        {"field of view of zero", {"--camera-fov", "0"}, ViewerOptions{}, kUsageErrorExit, nullptr},
-        {"field of view past a half turn",
-         {"--camera-fov", "200"},
-         ViewerOptions{},
-         kUsageErrorExit,
-         nullptr},
-        {"field of view not a number",
-         {"--camera-fov", "nan"},
-         ViewerOptions{},
-         kUsageErrorExit,
-         nullptr},
-        {"negative eye separation", {"--ipd", "-63"}, ViewerOptions{}, kUsageErrorExit, nullptr},
-        {"bad ANAGLYPH_IPD",
-         {},
-         windowViewEnvironment("", "", "", "63mm"),
-         kUsageErrorExit,
-         nullptr},
-        {"the glasses tracker",
-         {"--tracker", "glasses"},
-         ViewerOptions{},
-         -1,
-         [](const CommandLine& c) { EXPECT_EQ(c.options.tracker, "glasses"); }},
-        {"--tracker wins over ANAGLYPH_TRACKER, a bad one included",
-         {"--tracker", "classic"},
-         trackerFromEnvironment("nonsense"),
-         -1,
-         [](const CommandLine& c) { EXPECT_EQ(c.options.tracker, "classic"); }},
-        {"ANAGLYPH_TRACKER=glasses",
-         {},
-         trackerFromEnvironment("glasses"),
-         -1,
-         [](const CommandLine& c) { EXPECT_EQ(c.options.tracker, "glasses"); }},
-        {"bad tracker", {"--tracker", "pair"}, ViewerOptions{}, kUsageErrorExit, nullptr},
-        {"bad ANAGLYPH_TRACKER",
-         {},
-         trackerFromEnvironment("Glasses"),
-         kUsageErrorExit,
-         [](const CommandLine& c) {
-             EXPECT_NE(c.err.find("ANAGLYPH_TRACKER"), std::string::npos);
-         }},
     };
     return table;
 }
 
-TEST(CommandLine, Table) {
-    for (const Case& c : cases()) {
-        SCOPED_TRACE(c.name);
-        std::vector<std::string> argv{"anaglyph"};
-        argv.insert(argv.end(), c.args.begin(), c.args.end());
-        const CommandLine result = parseCommandLine(argv, c.environment);
-        if (c.exitCode < 0) {
-            EXPECT_FALSE(result.exitNow) << result.err;
-            EXPECT_TRUE(result.out.empty());
-            EXPECT_TRUE(result.err.empty());
-        } else {
-            EXPECT_TRUE(result.exitNow);
-            EXPECT_EQ(result.exitCode, c.exitCode);
-        }
-        if (c.exitCode == kUsageErrorExit) {
-            // One line saying what is wrong, then the usage; nothing on standard output.
-            EXPECT_TRUE(result.out.empty());
-            EXPECT_EQ(result.err.rfind("anaglyph: ", 0), 0u) << result.err;
-            const std::size_t lineEnd = result.err.find('\n');
-            ASSERT_NE(lineEnd, std::string::npos);
-            EXPECT_EQ(result.err.find("Usage: anaglyph [OPTIONS] [MODEL]"), lineEnd + 1)
-                << result.err;
-        }
-        if (c.check) c.check(result);
-    }
-}
+TEST(CommandLine, Table) { expectCommandLineCases(cases()); }
 
 }  // namespace
