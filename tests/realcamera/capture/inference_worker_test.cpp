@@ -140,6 +140,16 @@ TEST_F(InferenceWorkerTest, AReplayWaitingForEachFrameGetsEveryFramesOwnResult) 
     EXPECT_EQ(worker.inferred(), 40u);
 }
 
+// Polls: the count changes on a thread that signals nothing the test can wait on.
+bool countFallsTo(int running) {
+    const auto deadline = std::chrono::steady_clock::now() + FakeCamera::kGuard;
+    while (runningCaptureThreads() != running) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 TEST_F(InferenceWorkerTest, GoesAwayWhileAnInferenceHangsAndTheThreadEndsOnItsOwn) {
     const int runningBefore = runningCaptureThreads();
     m_net->holdAt = 5;
@@ -159,8 +169,13 @@ TEST_F(InferenceWorkerTest, GoesAwayWhileAnInferenceHangsAndTheThreadEndsOnItsOw
     m_net->release();
     ASSERT_TRUE(m_net->waitUntil([this] { return m_net->destroyed; }))
         << "the thread left behind let its computation go once it returned";
-    std::lock_guard<std::mutex> lock(m_net->mutex);
-    EXPECT_EQ(m_net->begun, std::vector<int>{5}) << "nothing inferred after the stop";
+    {
+        std::lock_guard<std::mutex> lock(m_net->mutex);
+        EXPECT_EQ(m_net->begun, std::vector<int>{5}) << "nothing inferred after the stop";
+    }
+    // The thread uncounts itself just after letting its computation go; the
+    // next test counts from here.
+    EXPECT_TRUE(countFallsTo(runningBefore)) << "the thread left behind stays counted";
 }
 
 TEST_F(InferenceWorkerTest, AnIdleWorkerEndsItsThreadBeforeItsDestructorReturns) {
