@@ -217,7 +217,7 @@ TEST_F(OnePhoto, TheOnceASecondSearchKeepsTheSameViewer) {
     // Each in turn steps in alone first and is followed; then both are in
     // view, and the search after a second must keep the one followed
     // (whichever of the two the model likes better).
-    const faces::FacePhoto& other = faces::facePhotos().back();
+    const faces::FacePhoto& other = faces::facePhotos()[1];  // Grace Hopper
     const cv::Mat otherPixels = photoOf(other);
     ASSERT_FALSE(otherPixels.empty());
     faces::Placement left, right;
