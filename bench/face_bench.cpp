@@ -178,7 +178,7 @@ void accuracyTable(const std::string& models, const std::vector<cv::Mat>& backdr
     for (size_t p = 0; p < photos.size(); ++p) {
         if (pixels[p].empty()) continue;
         Tally face;
-        std::printf("| %-18s |", photos[p].name);
+        std::printf("| %-16s %s |", photos[p].name, photos[p].cutClose ? "*" : " ");
         for (size_t c = 0; c < conditions.size(); ++c) {
             std::printf(" %5.1f |", percent(tallies[c][p].good, tallies[c][p].frames));
             add(face, tallies[c][p]);
@@ -186,6 +186,7 @@ void accuracyTable(const std::string& models, const std::vector<cv::Mat>& backdr
         std::printf(" %5.1f %% | %6.1f %% |\n", 100.0 * median(face.eyeErrors),
                     100.0 * median(face.distanceErrors));
     }
+    std::printf("(* the picture cuts through the head, closer than the whole face)\n");
     std::printf(
         "\nThe lowest score of a real face found: %.2f by the search (threshold %.2f), "
         "%.2f by the follower (threshold %.2f)\n\n",

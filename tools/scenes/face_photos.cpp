@@ -55,13 +55,19 @@ const std::vector<FacePhoto>& facePhotos() {
         // A webcam frame of a man in spectacles, the left of three panels.
         {"spectacles_webcam", paths[4].c_str(), {116.5, 286.5}, {263.5, 288.5}, {0, 0, 375, 580}},
         // The edge tutorial's film stills (the "Source" panels, their labels
-        // and black bars left out): dark and warm; large, rolled 9 degrees;
-        // looking down, the lids over the irises.
+        // and black bars left out): dark and warm; a close-up rolled 9
+        // degrees, cut at the forehead and the chin; looking down, the lids
+        // over the irises.
         {"dark_warm_still", paths[5].c_str(), {207.0, 221.5}, {338.0, 228.5}, {0, 0, 510, 460}},
-        {"close_up_rolled", paths[6].c_str(), {226.0, 141.5}, {393.5, 169.5}, {0, 30, 510, 430}},
+        {"close_up_rolled",
+         paths[6].c_str(),
+         {226.0, 141.5},
+         {393.5, 169.5},
+         {0, 30, 510, 430},
+         true},
         {"looking_down", paths[7].c_str(), {212.5, 163.5}, {341.0, 160.0}, {0, 20, 510, 440}},
         // Grey, cut tight round the face (no hair, no chin), even light.
-        {"yale_grey_tight", paths[8].c_str(), {35.0, 49.3}, {129.0, 49.3}, {0, 0, 165, 188}},
+        {"yale_grey_tight", paths[8].c_str(), {35.0, 49.3}, {129.0, 49.3}, {0, 0, 165, 188}, true},
     };
     return photos;
 }

@@ -23,6 +23,10 @@ struct FacePhoto {
     const char* path;
     cv::Point2d eyeOnLeft, eyeOnRight;
     cv::Rect region{};
+    // The picture's edge cuts through the head (forehead, chin or cheeks),
+    // closer than the whole face the placements assume: on a room it is a
+    // face with straight edges, which no webcam shows.
+    bool cutClose = false;
 };
 const std::vector<FacePhoto>& facePhotos();
 // The photograph's pixels (its region only), empty when its package is not
