@@ -4,7 +4,8 @@
 // the glasses trackers' scenes: tungsten cast, under-exposed, noisy, MJPEG),
 // side by side at 640 x 480 and 320 x 240 and with no glasses, painted
 // lenses and lenses in a white frame: how often both eyes land within a
-// quarter eye distance, the median eye and eye-distance errors; then rooms
+// quarter eye distance, the median eye and eye-distance errors, over all
+// photographs and per photograph; then rooms
 // with skin-coloured shapes and no face, the jitter of a still face, and the
 // cost of each step against one forward pass of each model.
 #include <algorithm>
