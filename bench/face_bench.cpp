@@ -5,9 +5,9 @@
 // side by side at 640 x 480 and 320 x 240 and with no glasses, painted
 // lenses and lenses in a white frame: how often both eyes land within a
 // quarter eye distance, the median eye and eye-distance errors, over all
-// photographs and per photograph; then rooms
-// with skin-coloured shapes and no face, the jitter of a still face, and the
-// cost of each step against one forward pass of each model.
+// photographs and per photograph; then rooms with skin-coloured shapes and
+// no face, the jitter of a still face, and the cost of each step against
+// one forward pass of each model.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
