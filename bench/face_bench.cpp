@@ -179,7 +179,8 @@ void accuracyTable(const std::string& models, const std::vector<cv::Mat>& backdr
     for (size_t p = 0; p < photos.size(); ++p) {
         if (pixels[p].empty()) continue;
         Tally face;
-        std::printf("| %-16s %s |", photos[p].name, photos[p].cutClose ? "*" : " ");
+        std::printf("| %-18s |",
+                    (std::string(photos[p].name) + (photos[p].cutClose ? " *" : "")).c_str());
         for (size_t c = 0; c < conditions.size(); ++c) {
             std::printf(" %5.1f |", percent(tallies[c][p].good, tallies[c][p].frames));
             add(face, tallies[c][p]);
