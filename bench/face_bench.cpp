@@ -4,9 +4,10 @@
 // the glasses trackers' scenes: tungsten cast, under-exposed, noisy, MJPEG),
 // side by side at 640 x 480 and 320 x 240 and with no glasses, painted
 // lenses and lenses in a white frame: how often both eyes land within a
-// quarter eye distance, the median eye and eye-distance errors; then rooms
-// with skin-coloured shapes and no face, the jitter of a still face, and the
-// cost of each step against one forward pass of each model.
+// quarter eye distance, the median eye and eye-distance errors, over all
+// photographs and per photograph; then rooms with skin-coloured shapes and
+// no face, the jitter of a still face, and the cost of each step against
+// one forward pass of each model.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -64,71 +65,130 @@ float highestScore(face::FaceNet& net, const cv::Mat& bgr, const face::CropSquar
     return best;
 }
 
+double percent(int part, int whole) { return 100.0 * part / std::max(1, whole); }
+
+struct Condition {
+    faces::Glasses glasses;
+    cv::Size size;
+    bool evening;
+};
+
+std::vector<Condition> allConditions() {
+    std::vector<Condition> all;
+    for (const faces::Glasses glasses : faces::allGlasses()) {
+        for (const cv::Size size : kSizes) {
+            for (const bool evening : {false, true}) all.push_back({glasses, size, evening});
+        }
+    }
+    return all;
+}
+
+// One photograph's takes in one condition, added to `tally`; the lowest
+// scores of a real face found go to `lowestSearch` and `lowestFollow`.
+void runTakes(const std::string& models, const std::vector<cv::Mat>& backdrops,
+              const faces::FacePhoto& photo, const cv::Mat& pixels, const Condition& c,
+              Tally& tally, float& lowestSearch, float& lowestFollow) {
+    for (int take = 0; take < kTakesPerPhoto; ++take) {
+        std::string error;
+        auto tracker = face::FaceTracker::load(models, error);
+        const uint64_t seed = 100 + take;
+        const faces::Placement start = faces::drawPlacement(seed);
+        const cv::Mat room = faces::skinRoom(
+            backdrops.empty() ? cv::Mat() : backdrops[take % backdrops.size()], seed);
+        const cv::Point2d step((take % 5) - 2.0, (take % 3) - 1.0);
+        const faces::WebcamLook look = faces::drawLook(seed);
+        for (int k = 0; k < kFramesPerTake; ++k) {
+            faces::FaceFrame frame = faces::takeFrame(pixels, photo, room, start, step, c.glasses,
+                                                      c.size, look, seed, k);
+            if (c.evening) {
+                // The same frame before the webcam, through the evening one.
+                faces::Placement moved = start;
+                moved.eyesMid += step * k;
+                frame =
+                    faces::resized(faces::placeFace(pixels, photo, room, moved, c.glasses), c.size);
+                frame.image = scenes::webcam::eveningWebcam(frame.image, seed + k);
+            }
+            const auto found = tracker->track(frame.image, k * kFrameMs);
+            ++tally.frames;
+            if (!found) continue;
+            const faces::EyeErrors e = faces::eyeErrors(found->points[face::kRightEye],
+                                                        found->points[face::kLeftEye], frame);
+            float& lowest = tracker->lastRun().searched ? lowestSearch : lowestFollow;
+            lowest = std::min(lowest, found->score);
+            tally.good += e.bothWithin(kWithinEyeDistance);
+            tally.eyeErrors.push_back(e.onLeft);
+            tally.eyeErrors.push_back(e.onRight);
+            tally.distanceErrors.push_back(e.distance);
+        }
+    }
+}
+
+void add(Tally& into, const Tally& from) {
+    into.good += from.good;
+    into.frames += from.frames;
+    into.eyeErrors.insert(into.eyeErrors.end(), from.eyeErrors.begin(), from.eyeErrors.end());
+    into.distanceErrors.insert(into.distanceErrors.end(), from.distanceErrors.begin(),
+                               from.distanceErrors.end());
+}
+
 void accuracyTable(const std::string& models, const std::vector<cv::Mat>& backdrops) {
+    const std::vector<faces::FacePhoto>& photos = faces::facePhotos();
+    std::vector<cv::Mat> pixels;
+    int present = 0;
+    for (const faces::FacePhoto& photo : photos) {
+        pixels.push_back(faces::loadFacePhoto(photo));
+        present += !pixels.back().empty();
+    }
     std::printf(
-        "Real faces: both eyes within a quarter eye distance; %d takes x %d frames per "
-        "photograph, tracked at 30 frames a second\n\n",
-        kTakesPerPhoto, kFramesPerTake);
+        "Real faces: both eyes within a quarter eye distance; %d photographs x %d takes x %d "
+        "frames, tracked at 30 frames a second\n\n",
+        present, kTakesPerPhoto, kFramesPerTake);
     std::printf("| %-18s | %-10s | %-15s | %12s | %10s | %10s |\n", "glasses", "frame", "light",
                 "both eyes", "eye err", "dist err");
     std::printf(
         "|--------------------|------------|-----------------|--------------|------------|"
         "------------|\n");
     float lowestSearch = 1, lowestFollow = 1;  // of the faces found on these frames
-    for (const faces::Glasses glasses : faces::allGlasses()) {
-        for (const cv::Size size : kSizes) {
-            for (const bool evening : {false, true}) {
-                Tally tally;
-                for (const faces::FacePhoto& photo : faces::facePhotos()) {
-                    const cv::Mat pixels = faces::loadFacePhoto(photo);
-                    if (pixels.empty()) continue;
-                    for (int take = 0; take < kTakesPerPhoto; ++take) {
-                        std::string error;
-                        auto tracker = face::FaceTracker::load(models, error);
-                        const uint64_t seed = 100 + take;
-                        const faces::Placement start = faces::drawPlacement(seed);
-                        const cv::Mat room = faces::skinRoom(
-                            backdrops.empty() ? cv::Mat() : backdrops[take % backdrops.size()],
-                            seed);
-                        const cv::Point2d step((take % 5) - 2.0, (take % 3) - 1.0);
-                        const faces::WebcamLook look = faces::drawLook(seed);
-                        for (int k = 0; k < kFramesPerTake; ++k) {
-                            faces::FaceFrame frame = faces::takeFrame(
-                                pixels, photo, room, start, step, glasses, size, look, seed, k);
-                            if (evening) {
-                                // The same frame before the webcam, through the evening one.
-                                faces::Placement moved = start;
-                                moved.eyesMid += step * k;
-                                frame = faces::resized(
-                                    faces::placeFace(pixels, photo, room, moved, glasses), size);
-                                frame.image = scenes::webcam::eveningWebcam(frame.image, seed + k);
-                            }
-                            const auto found = tracker->track(frame.image, k * kFrameMs);
-                            ++tally.frames;
-                            if (!found) continue;
-                            const faces::EyeErrors e =
-                                faces::eyeErrors(found->points[face::kRightEye],
-                                                 found->points[face::kLeftEye], frame);
-                            float& lowest =
-                                tracker->lastRun().searched ? lowestSearch : lowestFollow;
-                            lowest = std::min(lowest, found->score);
-                            tally.good += e.bothWithin(kWithinEyeDistance);
-                            tally.eyeErrors.push_back(e.onLeft);
-                            tally.eyeErrors.push_back(e.onRight);
-                            tally.distanceErrors.push_back(e.distance);
-                        }
-                    }
-                }
-                char frameName[16];
-                std::snprintf(frameName, sizeof frameName, "%dx%d", size.width, size.height);
-                std::printf("| %-18s | %-10s | %-15s | %5.1f %% %4d | %8.1f %% | %8.1f %% |\n",
-                            faces::glassesName(glasses), frameName,
-                            evening ? "evening webcam" : "drawn webcam",
-                            100.0 * tally.good / std::max(1, tally.frames), tally.frames,
-                            100.0 * median(tally.eyeErrors), 100.0 * median(tally.distanceErrors));
-            }
+    const std::vector<Condition> conditions = allConditions();
+    // [condition][photograph]
+    std::vector<std::vector<Tally>> tallies(conditions.size(), std::vector<Tally>(photos.size()));
+    for (size_t c = 0; c < conditions.size(); ++c) {
+        Tally all;
+        for (size_t p = 0; p < photos.size(); ++p) {
+            if (pixels[p].empty()) continue;
+            runTakes(models, backdrops, photos[p], pixels[p], conditions[c], tallies[c][p],
+                     lowestSearch, lowestFollow);
+            add(all, tallies[c][p]);
         }
+        char frameName[16];
+        std::snprintf(frameName, sizeof frameName, "%dx%d", conditions[c].size.width,
+                      conditions[c].size.height);
+        std::printf("| %-18s | %-10s | %-15s | %5.1f %% %4d | %8.1f %% | %8.1f %% |\n",
+                    faces::glassesName(conditions[c].glasses), frameName,
+                    conditions[c].evening ? "evening webcam" : "drawn webcam",
+                    percent(all.good, all.frames), all.frames, 100.0 * median(all.eyeErrors),
+                    100.0 * median(all.distanceErrors));
     }
+    // Each photograph: both eyes in each condition (the columns in the
+    // order of the rows above), then its median errors over all of them.
+    std::printf(
+        "\nPer photograph, both eyes within a quarter eye distance (%%), in the rows' order:\n");
+    std::printf("| %-18s |", "photograph");
+    for (size_t c = 0; c < conditions.size(); ++c) std::printf(" %5zu |", c + 1);
+    std::printf(" %7s | %8s |\n", "eye err", "dist err");
+    for (size_t p = 0; p < photos.size(); ++p) {
+        if (pixels[p].empty()) continue;
+        Tally face;
+        std::printf("| %-18s |",
+                    (std::string(photos[p].name) + (photos[p].cutClose ? " *" : "")).c_str());
+        for (size_t c = 0; c < conditions.size(); ++c) {
+            std::printf(" %5.1f |", percent(tallies[c][p].good, tallies[c][p].frames));
+            add(face, tallies[c][p]);
+        }
+        std::printf(" %5.1f %% | %6.1f %% |\n", 100.0 * median(face.eyeErrors),
+                    100.0 * median(face.distanceErrors));
+    }
+    std::printf("(* the picture cuts through the head, closer than the whole face)\n");
     std::printf(
         "\nThe lowest score of a real face found: %.2f by the search (threshold %.2f), "
         "%.2f by the follower (threshold %.2f)\n\n",

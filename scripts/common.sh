@@ -35,10 +35,11 @@ TEST_PACKAGES=(libgtest-dev libx11-dev xvfb xauth x11-utils xdotool
     # live capture through GStreamer: videotestsrc, multifilesrc, pngdec,
     # videoconvert, identity and appsink
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-    # real photographs behind the viewer in tracking_bench's conditions:
-    # the sample images of OpenCV's documentation
+    # real photographs behind the viewer in tracking_bench's conditions, and
+    # most of the face tracker's real faces: the sample images and the
+    # tutorials' figures of OpenCV's documentation
     opencv-doc
-    # real faces for the face tracker's tests: scikit-image's and
+    # the other real faces for the face tracker's tests: scikit-image's and
     # matplotlib's sample photographs
     python3-skimage python-matplotlib-data)
 # What scripts/plot_smoothing needs to draw the smoothing figure (not the tests).

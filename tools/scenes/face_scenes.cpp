@@ -54,24 +54,6 @@ void filterLens(cv::Mat& image, const cv::Mat& original, const cv::RotatedRect& 
 
 }  // namespace
 
-const std::vector<FacePhoto>& facePhotos() {
-    // Measured by hand on 6x and 10x nearest-neighbour zooms with a pixel
-    // ruler: the middle of each iris.
-    static const std::vector<FacePhoto> photos = {
-        {"astronaut",
-         "/usr/lib/python3/dist-packages/skimage/data/astronaut.png",
-         {203.0, 100.0},
-         {245.5, 103.0}},
-        {"grace_hopper",
-         "/usr/share/matplotlib/mpl-data/sample_data/grace_hopper.jpg",
-         {222.8, 190.0},
-         {305.8, 187.8}},
-    };
-    return photos;
-}
-
-cv::Mat loadFacePhoto(const FacePhoto& photo) { return cv::imread(photo.path, cv::IMREAD_COLOR); }
-
 const std::vector<Glasses>& allGlasses() {
     static const std::vector<Glasses> all = {Glasses::None, Glasses::Lenses, Glasses::FramedLenses};
     return all;
@@ -127,11 +109,12 @@ Placement drawPlacement(uint64_t seed) {
 
 FaceFrame placeFace(const cv::Mat& photo, const FacePhoto& truth, const cv::Mat& room,
                     const Placement& placement, Glasses glasses) {
-    const cv::Point2d eyes = truth.eyeOnRight - truth.eyeOnLeft;
+    const cv::Point2d onLeft = eyeOnLeftIn(truth), onRight = eyeOnRightIn(truth);
+    const cv::Point2d eyes = onRight - onLeft;
     const double scale = placement.eyeDistancePx / cv::norm(eyes);
     const double turn = placement.rollDeg * kDegToRad - std::atan2(eyes.y, eyes.x);
     const double c = scale * std::cos(turn), s = scale * std::sin(turn);
-    const cv::Point2d mid = (truth.eyeOnLeft + truth.eyeOnRight) * 0.5;
+    const cv::Point2d mid = (onLeft + onRight) * 0.5;
     const cv::Matx23d m(c, -s, placement.eyesMid.x - (c * mid.x - s * mid.y), s, c,
                         placement.eyesMid.y - (s * mid.x + c * mid.y));
     FaceFrame out;
@@ -141,8 +124,8 @@ FaceFrame placeFace(const cv::Mat& photo, const FacePhoto& truth, const cv::Mat&
     cv::warpAffine(cv::Mat(photo.size(), CV_8U, cv::Scalar(255)), mask, m, kFrame,
                    cv::INTER_NEAREST, cv::BORDER_CONSTANT);
     warped.copyTo(out.image, mask);
-    out.eyeOnLeft = applyAffine(m, truth.eyeOnLeft);
-    out.eyeOnRight = applyAffine(m, truth.eyeOnRight);
+    out.eyeOnLeft = applyAffine(m, onLeft);
+    out.eyeOnRight = applyAffine(m, onRight);
     if (glasses == Glasses::None) return out;
 
     const double pitch = placement.eyeDistancePx;

@@ -14,16 +14,27 @@
 // skin-coloured shapes and no face at all.
 namespace scenes::faces {
 
-// A photograph and its eyes as measured by hand (OpenCV pixel centres: pixel
-// (i, j) at (i, j)), the eye on the picture's left first.
+// A photograph and its eyes as measured by hand in the file (OpenCV pixel
+// centres: pixel (i, j) at (i, j)), the eye on the picture's left first.
+// `region`, when not empty, is the part of the file that is the photograph:
+// one panel of a tutorial's side-by-side figure.
 struct FacePhoto {
     const char* name;
     const char* path;
     cv::Point2d eyeOnLeft, eyeOnRight;
+    cv::Rect region{};
+    // The picture's edge cuts through the head (forehead, chin or cheeks),
+    // closer than the whole face the placements assume: on a room it is a
+    // face with straight edges, which no webcam shows.
+    bool cutClose = false;
 };
 const std::vector<FacePhoto>& facePhotos();
-// The photograph's pixels, empty when its package is not installed.
+// The photograph's pixels (its region only), empty when its package is not
+// installed.
 cv::Mat loadFacePhoto(const FacePhoto& photo);
+// The hand-measured eyes in the pixels loadFacePhoto gives.
+cv::Point2d eyeOnLeftIn(const FacePhoto& photo);
+cv::Point2d eyeOnRightIn(const FacePhoto& photo);
 
 enum class Glasses { None, Lenses, FramedLenses };
 const std::vector<Glasses>& allGlasses();

@@ -69,27 +69,33 @@ TEST(FaceTracker, TheBuildTreesFilesCheckOutAndAreFoundWhenInstalled) {
 TEST(FaceTracker, BothEyesOnRealFacesInEveryCondition) {
     FACE_MODELS_OR_SKIP(models);
     const std::vector<cv::Mat> backdrops = faces::loadBackdrops();
-    constexpr int kPlacements = 4, kFrames = 4;
+    const std::vector<faces::FacePhoto>& photos = faces::facePhotos();
+    // A sample: two placements of four frames per photograph and condition,
+    // each photograph its own placements (the bench runs many more).
+    constexpr int kPlacements = 2, kFrames = 4;
+    std::vector<int> goodOfPhoto(photos.size()), framesOfPhoto(photos.size());
     for (const faces::Glasses glasses : faces::allGlasses()) {
         for (const cv::Size size : {cv::Size(640, 480), cv::Size(320, 240)}) {
             int good = 0, frames = 0;
-            for (const faces::FacePhoto& photo : faces::facePhotos()) {
-                const cv::Mat pixels = photoOf(photo);
+            for (size_t i = 0; i < photos.size(); ++i) {
+                const cv::Mat pixels = photoOf(photos[i]);
                 if (pixels.empty()) continue;
                 for (int p = 0; p < kPlacements; ++p) {
-                    const uint64_t seed = 1 + p;
+                    const uint64_t seed = 1 + i * kPlacements + p;
                     auto tracker = loadTracker(models);
                     ASSERT_TRUE(tracker);
                     const cv::Mat room = faces::skinRoom(
-                        backdrops.empty() ? cv::Mat() : backdrops[p % backdrops.size()], seed);
+                        backdrops.empty() ? cv::Mat() : backdrops[seed % backdrops.size()], seed);
                     for (int k = 0; k < kFrames; ++k) {
                         const faces::FaceFrame frame = faces::takeFrame(
-                            pixels, photo, room, faces::drawPlacement(seed), {3, -1}, glasses, size,
-                            faces::drawLook(seed), seed, k);
+                            pixels, photos[i], room, faces::drawPlacement(seed), {3, -1}, glasses,
+                            size, faces::drawLook(seed), seed, k);
                         const bool hit =
                             onBothEyes(tracker->track(frame.image, k * kFrameMs), frame);
                         good += hit;
                         ++frames;
+                        goodOfPhoto[i] += hit;
+                        ++framesOfPhoto[i];
                     }
                 }
             }
@@ -98,6 +104,13 @@ TEST(FaceTracker, BothEyesOnRealFacesInEveryCondition) {
                 << faces::glassesName(glasses) << " at " << size.width << "x" << size.height << ": "
                 << good << " of " << frames;
         }
+    }
+    // And no photograph of a whole head lost: each one at least four frames
+    // in five. (The ones cut close round the face do worse: see the bench.)
+    for (size_t i = 0; i < photos.size(); ++i) {
+        if (photos[i].cutClose) continue;
+        EXPECT_GE(goodOfPhoto[i] * 5, framesOfPhoto[i] * 4)
+            << photos[i].name << ": " << goodOfPhoto[i] << " of " << framesOfPhoto[i];
     }
 }
 
@@ -217,7 +230,7 @@ TEST_F(OnePhoto, TheOnceASecondSearchKeepsTheSameViewer) {
     // Each in turn steps in alone first and is followed; then both are in
     // view, and the search after a second must keep the one followed
     // (whichever of the two the model likes better).
-    const faces::FacePhoto& other = faces::facePhotos().back();
+    const faces::FacePhoto& other = faces::facePhotos()[1];  // Grace Hopper
     const cv::Mat otherPixels = photoOf(other);
     ASSERT_FALSE(otherPixels.empty());
     faces::Placement left, right;
