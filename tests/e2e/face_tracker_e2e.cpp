@@ -39,7 +39,8 @@ constexpr double kEyeDistancePx = 64.0;
 // The detector's eyes lie within a fifth of the eye distance of the ones
 // measured by hand (its benchmark: about 4 % median).
 constexpr double kToleranceEyeDistances = 0.2;
-constexpr float kCalibrated = 0.5f;  // every box's calibration before "c"
+constexpr float kCalibrated = 0.5f;      // every box's corner before "c"
+constexpr float kCalibratedSide = 0.1f;  // and its width
 constexpr auto kTrackingTimeout = 60s;
 constexpr auto kExitTimeout = 30s;
 // Real glasses' lens over their eye distance: 45 mm and 30 mm over 63 mm.
@@ -56,9 +57,14 @@ OffsetPair expectedOffsets(const faces::FaceFrame& frame, bool mirrored) {
     // Pixel centres to the box's top-left corner as fractions of the frame.
     auto left = [&](cv::Point2d eye) { return (eye.x + 0.5 - 0.5 * w) / kFrameSize.width; };
     auto top = [&](cv::Point2d eye) { return (eye.y + 0.5 - 0.5 * h) / kFrameSize.height; };
-    return {static_cast<float>(left(red) - kCalibrated), static_cast<float>(top(red) - kCalibrated),
-            static_cast<float>(left(cyan) - kCalibrated),
-            static_cast<float>(top(cyan) - kCalibrated)};
+    // With --mirror the offsets are an unmirrored camera's: the box's right
+    // edge against the calibrated box's, the other way round.
+    auto across = [&](cv::Point2d eye) {
+        return mirrored ? (kCalibrated + kCalibratedSide) - (left(eye) + w / kFrameSize.width)
+                        : left(eye) - kCalibrated;
+    };
+    return {static_cast<float>(across(red)), static_cast<float>(top(red) - kCalibrated),
+            static_cast<float>(across(cyan)), static_cast<float>(top(cyan) - kCalibrated)};
 }
 
 bool within(const OffsetPair& seen, const OffsetPair& expected, double eyeDistancePx) {
