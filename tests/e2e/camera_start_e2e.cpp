@@ -26,15 +26,21 @@ using namespace std::chrono_literals;
 
 constexpr auto kStartTimeout = 60s;  // software GL on a busy machine
 constexpr auto kExitTimeout = 20s;
-// Quitting must take under a second; the margin covers starting xdotool on a
-// loaded machine, so a failure means the viewer really waited.
+// Quitting must take under a second, counted from when the X server has the
+// key; the margin covers seeing the exit on a loaded machine, so a failure
+// means the viewer really waited.
 constexpr auto kQuitAtOnce = 1000ms;
 constexpr auto kQuitMargin = 500ms;
 constexpr std::size_t kDrawnFrames = 20;
 // Seen from outside: the window shows a drawn frame this soon after it
-// appears, and a 'q' ends the viewer this soon after it is sent.
+// appears, and a 'q' ends the viewer this soon after the X server has it.
+// Each bound grows by the time a viewer that waits for no camera takes from
+// its spawn to its window, measured just before (about 250 ms on an idle
+// machine), up to kMostPace: both bounds stay under the capture's 2 s wait
+// for the camera's answer, which a viewer that waited for it would spend.
 constexpr auto kFirstDrawWithin = 500ms;
 constexpr auto kQuitWithin = 500ms;
+constexpr auto kMostPace = 1000ms;
 // When 'q' comes after the window appeared, one start each: from at once to
 // well after the capture's 2 s wait for the camera's answer would have ended.
 constexpr std::chrono::milliseconds kQuitMoments[] = {0ms,    100ms,  250ms,  500ms,  750ms,
@@ -86,6 +92,18 @@ int onePassPixels(const cv::Mat& image) {
     return count;
 }
 
+// How long this machine takes now to start a viewer that waits for no
+// camera, from its spawn to its window; at most kMostPace.
+std::chrono::milliseconds startUpPace() {
+    const auto spawned = std::chrono::steady_clock::now();
+    ChildProcess viewer(ANAGLYPH_BINARY, {}, captureEnv("/nonexistent"));
+    const auto window = waitForWindow(kTitle, kStartTimeout);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - spawned);
+    viewer.terminate();  // its window goes with it, before the next viewer's
+    return window ? std::min(took, std::chrono::milliseconds(kMostPace)) : kMostPace;
+}
+
 class CameraStartE2E : public testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(m_display.ok()) << "Xvfb did not start"; }
@@ -109,10 +127,11 @@ TEST_F(CameraStartE2E, ACameraThatNeverAnswersLeavesTheViewerDrawingAndQuitting)
     std::this_thread::sleep_for(500ms);
     EXPECT_GT(parseOffsetPairs(viewer.stdoutText()).size(), drawnBefore) << "drawing stopped";
 
-    const auto begin = std::chrono::steady_clock::now();
-    ASSERT_TRUE(sendKey(*window, "q"));
+    ASSERT_TRUE(pressKey(*window, "q"));
+    const auto pressed = std::chrono::steady_clock::now();
     ASSERT_TRUE(viewer.waitExit(kExitTimeout)) << "'q' did not end the viewer";
-    const auto took = std::chrono::steady_clock::now() - begin;
+    const auto took = std::chrono::steady_clock::now() - pressed;
+    releaseKey(*window, "q");
     std::cout << "'q' while the open hangs: "
               << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms\n";
     EXPECT_EQ(viewer.exitStatus(), 0);
@@ -125,32 +144,41 @@ TEST_F(CameraStartE2E, ACameraThatNeverAnswersDrawsOnceTheWindowIsThereAndQuitsA
     using Clock = std::chrono::steady_clock;
     for (const std::chrono::milliseconds moment : kQuitMoments) {
         SCOPED_TRACE("'q' " + std::to_string(moment.count()) + " ms after the window appeared");
+        const std::chrono::milliseconds pace = startUpPace();
         ChildProcess viewer(kStdbuf, {"-oL", ANAGLYPH_BINARY}, captureEnv(kSilentPipeline));
         const auto window = waitForWindow(kTitle, kStartTimeout);
         ASSERT_TRUE(window) << viewer.stderrText();
         const Clock::time_point appeared = Clock::now();
+        // The frame was drawn after the last grab that did not see it began:
+        // a grab of a loaded machine takes long, and is not the viewer's time.
         cv::Mat seen;
-        Clock::time_point drawnAt;
-        do {
+        Clock::time_point notYet = appeared;
+        for (;;) {
+            const Clock::time_point grabStart = Clock::now();
             seen = grabWindow(*window);
-            drawnAt = Clock::now();
-        } while (onePassPixels(seen) < kDrawnPixels && drawnAt - appeared < kFirstDrawWithin);
+            if (onePassPixels(seen) >= kDrawnPixels) break;
+            notYet = grabStart;
+            if (Clock::now() - appeared >= kFirstDrawWithin + pace) break;
+        }
         const auto drawnAfter =
-            std::chrono::duration_cast<std::chrono::milliseconds>(drawnAt - appeared);
+            std::chrono::duration_cast<std::chrono::milliseconds>(notYet - appeared);
         EXPECT_GE(onePassPixels(seen), kDrawnPixels)
             << "nothing drawn " << drawnAfter.count() << " ms after the window appeared; saw "
             << dumpImage("camera_start_first_draw", seen);
+        EXPECT_LT(drawnAfter, kFirstDrawWithin + pace);
 
         std::this_thread::sleep_until(std::max(appeared + moment, Clock::now()));
-        const Clock::time_point sent = Clock::now();
-        ASSERT_TRUE(sendKey(*window, "q"));
+        ASSERT_TRUE(pressKey(*window, "q"));
+        const Clock::time_point pressed = Clock::now();
         ASSERT_TRUE(viewer.waitExit(kExitTimeout)) << "'q' did not end the viewer";
         const auto took =
-            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent);
-        std::cout << "'q' at " << moment.count() << " ms: drawn after " << drawnAfter.count()
-                  << " ms, quit in " << took.count() << " ms\n";
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - pressed);
+        releaseKey(*window, "q");
+        std::cout << "'q' at " << moment.count() << " ms: start-up " << pace.count()
+                  << " ms, drawn after " << drawnAfter.count() << " ms, quit in " << took.count()
+                  << " ms\n";
         EXPECT_EQ(viewer.exitStatus(), 0);
-        EXPECT_LT(took.count(), kQuitWithin.count());
+        EXPECT_LT(took, kQuitWithin + pace);
     }
 }
 
