@@ -1,8 +1,9 @@
 // The learned colours' one pass against the steps one after the other
 // (cv::cvtColor, scoreWithColours, cv::integral), byte for byte: every colour
 // there is, row widths with every kind of end, windows at the edges of the
-// bounds, one lens learned and the other fixed; and the tracker's poll with
-// learned colours against its own two-step poll.
+// bounds, one lens learned and the other fixed; its screen with learned gates
+// on every colour; and the tracker's poll with learned colours against its
+// own two-step poll.
 #include "realcamera/colours/learned_pass.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "realcamera/colours/learned_row_scorer.h"
+#include "realcamera/pass/gate/gate_screen.h"
 #include "realcamera/real_camera.h"
+#include "realcamera/simd/cpu_features.h"
 #include "tests/support/artifacts.h"
 #include "tests/support/every_colour.h"
 
@@ -111,6 +115,46 @@ TEST(LearnedPass, GivesTheStepsBytesAndIntegrals) {
                 return;
             }
         }
+    }
+}
+
+// The screen with learned gates, alone: no colour that a learned colour
+// scores is ruled out, and nearly all that score nothing are, for windows at
+// both ends of the bounds.
+TEST(LearnedPass, TheScreenRulesOutOnlyColoursThatScoreNothingAndMostOfThem) {
+    if (!lens::detail::avx2Available()) GTEST_SKIP() << "no AVX2 here";
+    constexpr int kWidth = 4096;  // a multiple of 32: the screen sees every pixel
+    const cv::Mat bgr = everyColour(kWidth);
+    cv::Mat hls;
+    cv::cvtColor(bgr, hls, cv::COLOR_BGR2HLS);
+    const std::vector<LearnedColours> all = models();
+    for (const size_t model : {size_t{0}, size_t{2}, size_t{3}}) {
+        SCOPED_TRACE(testing::Message() << "model " << model);
+        const LensColour cyan = *all[model].cyan, red = *all[model].red;
+        const colours::detail::RowScorer cyanScorer(cyan, colours::Lens::Cyan),
+            redScorer(red, colours::Lens::Red);
+        const lens::detail::ScreenGates gates =
+            lens::detail::screenGates(redScorer.gate(), cyanScorer.gate());
+        long wronglyRuledOut = 0, ruledOut = 0, scoreNothing = 0;
+        for (int y = 0; y < bgr.rows; ++y) {
+            const uchar* in = bgr.ptr<uchar>(y);
+            const uchar* p = hls.ptr<uchar>(y);
+            for (int x = 0; x < kWidth; x += 32) {
+                const uint32_t mask = lens::detail::mayScoreMaskAvx2(in + 3 * x, gates);
+                for (int i = 0; i < 32; ++i) {
+                    const uchar* px = p + 3 * (x + i);
+                    const bool scores =
+                        colours::learnedScore(px[0], px[1], px[2], cyan, colours::Lens::Cyan) > 0 ||
+                        colours::learnedScore(px[0], px[1], px[2], red, colours::Lens::Red) > 0;
+                    const bool may = (mask >> i) & 1;
+                    scoreNothing += !scores;
+                    ruledOut += !may;
+                    wronglyRuledOut += scores && !may;
+                }
+            }
+        }
+        EXPECT_EQ(wronglyRuledOut, 0);
+        EXPECT_GT(ruledOut, scoreNothing * 95 / 100) << ruledOut << " of " << scoreNothing;
     }
 }
 
