@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "realcamera/colours/learned_row_scorer.h"
+#include "realcamera/colours/learned_score_avx2.h"
 #include "realcamera/pass/gate/gate_screen.h"
 #include "realcamera/pass/hls/hls_convert.h"
 #include "realcamera/pass/score/score_kernels.h"
@@ -31,8 +32,8 @@ lens::detail::LensGate fixedGate(Lens lens) {
 class SpanScorer {
   public:
     explicit SpanScorer(const LearnedColours& colours) {
-        if (colours.cyan) m_cyan.emplace(*colours.cyan, Lens::Cyan);
-        if (colours.red) m_red.emplace(*colours.red, Lens::Red);
+        if (colours.cyan) m_cyanTerms = m_cyan.emplace(*colours.cyan, Lens::Cyan).terms();
+        if (colours.red) m_redTerms = m_red.emplace(*colours.red, Lens::Red).terms();
     }
 
     lens::detail::ScreenGates gates() const {
@@ -40,19 +41,30 @@ class SpanScorer {
                                          m_cyan ? m_cyan->gate() : fixedGate(Lens::Cyan));
     }
 
+    // Whole blocks of 32 in AVX2, the rest 16 at a time and pixel by pixel.
     void score(const uchar* h, const uchar* l, const uchar* s, uchar* cyan, uchar* red,
                int count) const {
+        if (!m_cyan || !m_red) lens::detail::scorePlanesAvx2(h, l, s, cyan, red, count);
+        const int blocks = count / kBlock * kBlock;
         if (m_cyan && m_red) {
-            m_cyan->scorePlanes(h, l, s, cyan, count, &*m_red, red);
+            detail::learnedPlanesAvx2(h, l, s, blocks, m_cyanTerms, cyan, &m_redTerms, red);
+            m_cyan->scorePlanes(h + blocks, l + blocks, s + blocks, cyan + blocks, count - blocks,
+                                &*m_red, red + blocks);
             return;
         }
-        lens::detail::scorePlanesAvx2(h, l, s, cyan, red, count);
-        if (m_cyan) m_cyan->scorePlanes(h, l, s, cyan, count);
-        if (m_red) m_red->scorePlanes(h, l, s, red, count);
+        if (m_cyan) {
+            detail::learnedPlanesAvx2(h, l, s, blocks, m_cyanTerms, cyan);
+            m_cyan->scorePlanes(h + blocks, l + blocks, s + blocks, cyan + blocks, count - blocks);
+        }
+        if (m_red) {
+            detail::learnedPlanesAvx2(h, l, s, blocks, m_redTerms, red);
+            m_red->scorePlanes(h + blocks, l + blocks, s + blocks, red + blocks, count - blocks);
+        }
     }
 
   private:
     std::optional<detail::RowScorer> m_cyan, m_red;
+    detail::RowScorer::Terms m_cyanTerms{}, m_redTerms{};
 };
 
 }  // namespace

@@ -58,6 +58,21 @@ class RowScorer {
     // The gate as scored, for a screen before the conversion.
     lens::detail::LensGate gate() const { return {m_low, m_high, m_minS, m_minL, m_maxL}; }
 
+    // The rule's terms in the form the vector steps compare them: a pixel
+    // passes where low < d < high, s > minS, minL < l < maxL and h < 181.
+    struct Terms {
+        int base, wrap;  // d = h - base, or h - wrap where h > 90
+        int low, high, minS, minL, maxL;
+        int centre, lightLow, lightHigh, weight;
+    };
+    Terms terms() const {
+        // Red hues past 90 count from 180; cyan ones all from 90.
+        const bool cyan = m_lens == Lens::Cyan;
+        return {cyan ? 90 : 0,     cyan ? 90 : 180,    m_low - 1,  m_high + 1,
+                m_minS - 1,        m_minL - 1,         m_maxL + 1, m_colour.hueCentre,
+                m_colour.lightLow, m_colour.lightHigh, m_weight};
+    }
+
   private:
     // load(x, h, l, s) gives pixels x .. x + 15, pixel(x, c) channel c of pixel x.
     template <typename Load, typename Pixel>
@@ -101,22 +116,10 @@ class RowScorer {
             weight, full, zero;
     };
     Constants constants() const {
-        // Red hues past 90 count from 180; cyan ones all from 90.
-        const bool cyan = m_lens == Lens::Cyan;
-        return {all(cyan ? 90 : 0),
-                all(cyan ? 90 : 180),
-                all(181),
-                all(m_low - 1),
-                all(m_high + 1),
-                all(m_minS - 1),
-                all(m_minL - 1),
-                all(m_maxL + 1),
-                all(m_colour.hueCentre),
-                all(m_colour.lightLow),
-                all(m_colour.lightHigh),
-                all(m_weight),
-                all(255),
-                all(0)};
+        const Terms t = terms();
+        return {all(t.base),      all(t.wrap),   all(181),    all(t.low),    all(t.high),
+                all(t.minS),      all(t.minL),   all(t.maxL), all(t.centre), all(t.lightLow),
+                all(t.lightHigh), all(t.weight), all(255),    all(0)};
     }
 
     static cv::v_int16x8 eight(const Constants& k, const cv::v_uint16x8& hu,
