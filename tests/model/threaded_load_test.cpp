@@ -1,9 +1,9 @@
 // A model loads while other threads of the viewer hold a lock or sit in
 // malloc: the reading process is a fresh program, so it inherits neither.
 // A reader that inherited a held lock would hang, never just run slowly, so
-// the loads get a guard long enough for a starved machine (this test runs at
-// the lowest priority beside the others under ThreadSanitizer) in place of
-// the viewer's few seconds; each load's time is printed.
+// the loads get a guard long enough for a starved machine (every core busy,
+// and this test under ThreadSanitizer) in place of the viewer's few seconds;
+// each load's time is printed.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -26,7 +26,7 @@ namespace {
 
 constexpr int kLoads = 10;
 // No honest read of a cube comes near this: at the lowest priority beside
-// fifteen busy cores one took 15 s. A hung one never ends. The test's own
+// fifteen busy cores one took 15 s, and on two busy cores ten took 136 s. A hung one never ends. The test's own
 // time limit (CMakeLists.txt) leaves room for ten slow loads.
 constexpr double kHangGuardSeconds = 60.0;
 
