@@ -23,8 +23,9 @@ constexpr auto kRunTimeout = 40s;
 // still carry a few seconds after the head stopped.
 constexpr float kConverged = 1e-4f;
 // Of the frames drawn while the smoothed offsets move, at least this share
-// change (nearly all do, idle and loaded).
-constexpr double kMostFramesChange = 0.6;
+// change: all or nearly all of them idle, 160 of 278 on fifteen busy cores;
+// unsmoothed, only the polls' frames, 9 of 59 to 142.
+constexpr double kMostFramesChange = 0.4;
 
 struct Replay {
     std::vector<OffsetPair> pairs;  // every frame's pair, in order
@@ -113,7 +114,7 @@ TEST_F(SmoothingE2E, SmoothedOffsetsMoveOnMoreFramesAndComeToThePlainOnes) {
               << " changes; plain " << plain.pairs.size() << " frames, " << changes(plain.pairs)
               << " changes\n";
     ASSERT_FALSE(smoothed.pairs.empty()) << smoothed.stderrText;
-    // Smoothed, the offsets change on most frames while they move, not only
+    // Smoothed, the offsets change on many frames while they move, not only
     // at polls. How many frames that is depends on how fast this machine
     // draws against the polls (at 7 frames a second, loaded, nearly every
     // frame polls), so the changes are counted against the frames drawn
