@@ -148,7 +148,7 @@ inline void print(const std::vector<Row>& rows) {
     std::printf(
         "\nMean poll on these takes (frame step and poll, side by side): classic %.0f us,\n"
         "glasses %.0f us, glasses learning %.0f us (learning / glasses %.2f; learned\n"
-        "colours score from HLS, so the poll converts the frame and builds both integrals).\n",
+        "colours score in one pass too, screened by their own gates).\n",
         1e6 * seconds[kClassic] / polls, 1e6 * seconds[kGlassesOff] / polls,
         1e6 * seconds[kGlassesOn] / polls, seconds[kGlassesOn] / seconds[kGlassesOff]);
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "realcamera/colours/learned_scores.h"
 #include "realcamera/integral/integral_rows.h"
 #include "realcamera/pass/background/background_filter.h"
 #include "realcamera/pass/frame_pass.h"
@@ -132,21 +133,44 @@ void benchSize(int width, int height, std::vector<std::string>& summaries) {
     std::ostringstream quiet;
     RealCamera plainBackground, withBackground, glassesPlain, glassesBackground;
     RealCamera twoStep, baselinePlain, baselineBackground, baselineTwoStep;
+    // The glasses tracker learning the lens colours as it holds the pair (it
+    // has learned them before the first batch): one pass, with a snapshot,
+    // and the steps one after the other.
+    RealCamera learning, learningBackground, learningTwoStep, seeding;
     for (RealCamera* camera : {&plainBackground, &withBackground, &glassesPlain, &glassesBackground,
-                               &twoStep, &baselinePlain, &baselineBackground, &baselineTwoStep}) {
+                               &twoStep, &baselinePlain, &baselineBackground, &baselineTwoStep,
+                               &learning, &learningBackground, &learningTwoStep}) {
         camera->m_out = camera->m_err = &quiet;
     }
-    for (RealCamera* camera : {&twoStep, &baselineTwoStep}) camera->m_pollPath.onePass = false;
+    for (RealCamera* camera : {&twoStep, &baselineTwoStep, &learningTwoStep}) {
+        camera->m_pollPath.onePass = false;
+    }
     for (RealCamera* camera : {&baselinePlain, &baselineBackground, &baselineTwoStep}) {
         camera->m_pollPath.kernels = lens::Kernels::Baseline;
     }
-    for (RealCamera* camera : {&withBackground, &glassesBackground, &baselineBackground}) {
+    for (RealCamera* camera :
+         {&withBackground, &glassesBackground, &baselineBackground, &learningBackground}) {
         camera->processFrame(room);
         camera->killBackground();
     }
-    for (RealCamera* camera : {&glassesPlain, &glassesBackground}) {
+    for (RealCamera* camera :
+         {&glassesPlain, &glassesBackground, &learning, &learningBackground, &learningTwoStep}) {
         camera->setTracker(TrackerKind::Glasses);
     }
+    // The colours learned from the lenses of the frame polled; one camera
+    // learns on from the seed colours, as continuous learning starts.
+    cv::Mat sourceHls;
+    cv::cvtColor(source, sourceHls, cv::COLOR_BGR2HLS);
+    const int lensSide = width / 9;
+    colours::LearnedColours learned;
+    const std::string learnedLine =
+        colours::learnColours(sourceHls, {width * 3 / 10, height * 2 / 5, lensSide, lensSide},
+                              {width * 6 / 10, height * 2 / 5, lensSide, lensSide}, learned);
+    for (RealCamera* camera : {&learning, &learningBackground, &learningTwoStep}) {
+        camera->m_colours = learned;
+    }
+    seeding.setTracker(TrackerKind::Glasses);
+    seeding.m_learnColours = true;
     auto poll = [](RealCamera& camera, const cv::Mat& frame) {
         camera.processFrame(frame);
         track(camera);
@@ -202,10 +226,16 @@ void benchSize(int width, int height, std::vector<std::string>& summaries) {
         {"glasses tracker: whole poll, snapshot", [&] { poll(glassesBackground, source); }},
         {"glasses tracker: whole poll, snapshot, person in front",
          [&] { poll(glassesBackground, person); }},
+        {"glasses tracker: whole poll, person in front", [&] { poll(glassesPlain, person); }},
+        {"learned colours: whole poll, no snapshot", [&] { poll(learning, source); }},
+        {"learned colours: whole poll, snapshot", [&] { poll(learningBackground, source); }},
+        {"learned colours: whole poll, person in front", [&] { poll(learning, person); }},
+        {"learned colours: two-step poll", [&] { poll(learningTwoStep, source); }},
+        {"learning, nothing learned yet (seed colours)", [&] { poll(seeding, source); }},
     };
     measure(stages);
 
-    std::printf("\n%d x %d\n", width, height);
+    std::printf("\n%d x %d (%s)\n", width, height, learnedLine.c_str());
     const double copyUs = stages[0].fastest(), cvt = stages[1].fastest();
     std::printf("  %-54s %10s %8s %8s\n", "stage", "us", "x cvt", "x copy");
     for (const Stage& stage : stages) {
@@ -244,6 +274,21 @@ void benchSize(int width, int height, std::vector<std::string>& summaries) {
             fastest("whole poll, snapshot, person in front"),
         ratio("glasses tracker: whole poll, no snapshot"),
         ratio("glasses tracker: whole poll, snapshot"));
+    summaries.push_back(line);
+    std::snprintf(line, sizeof line,
+                  "%4d x %-4d  learned colours poll / glasses tracker poll: %.2f no snapshot,"
+                  " %.2f snapshot (%.2f person in front); two-step %.2f; seed colours %.2f",
+                  width, height,
+                  fastest("learned colours: whole poll, no snapshot") /
+                      fastest("glasses tracker: whole poll, no snapshot"),
+                  fastest("learned colours: whole poll, snapshot") /
+                      fastest("glasses tracker: whole poll, snapshot"),
+                  fastest("learned colours: whole poll, person in front") /
+                      fastest("glasses tracker: whole poll, person in front"),
+                  fastest("learned colours: two-step poll") /
+                      fastest("glasses tracker: whole poll, no snapshot"),
+                  fastest("learning, nothing learned yet (seed colours)") /
+                      fastest("glasses tracker: whole poll, no snapshot"));
     summaries.push_back(line);
     // The poll's boxes stay in use, so the compiler keeps every stage.
     if (g_boxes[0] == 12345.f) std::printf("%d\n", square.side);

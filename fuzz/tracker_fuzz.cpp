@@ -3,8 +3,10 @@
 // reports lies inside the image, and that the one-pass scoring (in the
 // tracker, and on its own with each kernel set, with a snapshot and without)
 // gives the bytes and boxes of cv::cvtColor, blankBackground, the plain
-// scorer and the plain search; and that the glasses tracker's candidate
-// search and the whole glasses tracker give what their plain versions give.
+// scorer and the plain search; that the learned colours' one pass gives the
+// bytes of cv::cvtColor and scoreWithColours; and that the glasses tracker's
+// candidate search and the whole glasses tracker give what their plain
+// versions give.
 //
 // Input: a sequence of records, each
 //   2 bytes width, 2 bytes height (little endian, folded into the bounds),
@@ -23,7 +25,10 @@
 #include <ostream>
 #include <streambuf>
 #include <utility>
+#include <vector>
 
+#include "realcamera/colours/learned_pass.h"
+#include "realcamera/colours/learned_scores.h"
 #include "realcamera/glasses/glasses_tracker.h"
 #include "realcamera/glasses/lens_candidates.h"
 #include "realcamera/pass/background/background_filter.h"
@@ -143,6 +148,54 @@ void checkPass(const cv::Mat& captured, const cv::Mat* snapshotHls) {
     }
 }
 
+// A colour within what learning can give the lens, from four bytes.
+colours::LensColour colourFrom(const uint8_t* bytes, colours::Lens lens) {
+    const colours::LensBounds& bounds = colours::boundsOf(lens);
+    colours::LensColour c;
+    c.hueCentre = bounds.hueLowest + bytes[0] % (bounds.hueHighest - bounds.hueLowest + 1);
+    c.hueReach =
+        colours::kMinHueReach + bytes[1] % (colours::kMaxHueReach - colours::kMinHueReach + 1);
+    c.minSaturation = bounds.saturationFloor + bytes[2] % (256 - bounds.saturationFloor);
+    c.lightLow = bounds.minLight + bytes[3] % (bounds.maxLight - bounds.minLight + 1);
+    c.lightHigh = c.lightLow + bytes[3] / 2 % (bounds.maxLight - c.lightLow + 1);
+    return c;
+}
+
+// The learned colours' one pass against cv::cvtColor, scoreWithColours and
+// cv::integral: the seed colours, and colours (one lens or both) from the
+// input's bytes.
+void checkLearnedPass(const cv::Mat& frame, const uint8_t* bytes, size_t length) {
+    if (!colours::LearnedPass::available()) return;
+    cv::Mat hls;
+    cv::cvtColor(frame, hls, cv::COLOR_BGR2HLS);
+    std::vector<colours::LearnedColours> models = {colours::seedColours()};
+    if (length >= 8) {
+        colours::LearnedColours fromInput;
+        if (bytes[0] & 1) fromInput.cyan = colourFrom(bytes, colours::Lens::Cyan);
+        if (bytes[0] & 2 || !fromInput.cyan)
+            fromInput.red = colourFrom(bytes + 4, colours::Lens::Red);
+        models.push_back(fromInput);
+    }
+    colours::LearnedPass pass;
+    cv::Mat cyan(frame.size(), CV_8UC1), red(frame.size(), CV_8UC1);
+    cv::Mat expectedCyan(frame.size(), CV_8UC1), expectedRed(frame.size(), CV_8UC1), integral;
+    lens::SharedRowIntegral cyanRows, redRows;
+    for (const colours::LearnedColours& model : models) {
+        colours::scoreWithColours(hls, model, expectedCyan, expectedRed, lens::Kernels::Baseline);
+        if (!pass.run(frame, model, cyan, red, cyanRows, redRows)) mismatch("learned pass refused");
+        if (!same(cyan, expectedCyan) || !same(red, expectedRed)) mismatch("learned scores");
+        for (const auto& [rows, score] :
+             {std::pair{&cyanRows, &expectedCyan}, std::pair{&redRows, &expectedRed}}) {
+            cv::integral(*score, integral, CV_32S);
+            if (!rows->complete()) mismatch("learned integral incomplete");
+            for (int y = 0; y <= score->rows; ++y) {
+                if (!std::equal(rows->row(y), rows->row(y) + score->cols + 1, integral.ptr<int>(y)))
+                    mismatch("learned integral");
+            }
+        }
+    }
+}
+
 void checkSearch(const cv::Mat& score, float x, float y, float w, float h) {
     lens::Square square;
     if (!lens::findBestSquareReference(score, 0, square)) {
@@ -242,6 +295,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const TwoSteps expected(frame, snapshotKept ? &snapshotHls : nullptr);
         if (!same(tracker.m_frame, expected.frame)) mismatch("tracker frame");
         checkPass(frame, snapshotKept ? &snapshotHls : nullptr);
+        checkLearnedPass(frame, data + offset - length, length);
 
         if (flags & 2) {
             float box[12];

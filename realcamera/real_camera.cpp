@@ -166,8 +166,15 @@ void RealCamera::trackGlasses(float& glassesX, float& glassesY, float& glassesW,
     if (m_trackerKind == TrackerKind::Glasses && (m_colours.any() || seeding)) {
         // Learned colours score from HLS; a pass's pending scores are the fixed ones.
         m_scoresPending = false;
-        colours::scoreWithColours(hls(), seeding ? colours::seedColours() : m_colours, m_trackCyan,
-                                  m_trackRed, m_pollPath.kernels);
+        const colours::LearnedColours& used = seeding ? colours::seedColours() : m_colours;
+        // In one pass from the frame, unless its HLS is at hand already (a
+        // snapshot blanked it through HLS); learning converts it when it learns.
+        onePass = !m_hlsCurrent && onePassAllowed() &&
+                  m_learnedPass.run(m_frame, used, m_trackCyan, m_trackRed, m_cyanSums, m_redSums,
+                                    m_pollPath.kernels);
+        if (!onePass) {
+            colours::scoreWithColours(hls(), used, m_trackCyan, m_trackRed, m_pollPath.kernels);
+        }
     } else {
         onePass = scoreInOnePass();
         if (!onePass) lens::scoreLenses(hls(), m_trackCyan, m_trackRed, m_pollPath.kernels);

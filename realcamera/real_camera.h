@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "realcamera/colours/learned_pass.h"
 #include "realcamera/colours/learned_scores.h"
 #include "realcamera/frames/frame_outage.h"
 #include "realcamera/frames/frame_source.h"
@@ -146,6 +147,7 @@ class RealCamera {
     // scores, and, while a snapshot is held, the scores the frame step's pass
     // made on the way, for trackGlasses to take, with their integrals.
     lens::FramePass m_pass;
+    colours::LearnedPass m_learnedPass;  // the same for learned colours, into the same integrals
     background::Bounds m_backgroundBounds;
     lens::SharedRowIntegral m_cyanSums, m_redSums;
     cv::Mat m_pendingCyan, m_pendingRed;

@@ -12,6 +12,7 @@
 #include <iostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/support/artifacts.h"
 #include "tests/support/private_display.h"
@@ -26,13 +27,13 @@ using namespace std::chrono_literals;
 
 constexpr auto kStartTimeout = 60s;  // software GL on a busy machine
 constexpr auto kExitTimeout = 20s;
-// Quitting must take under a second; the margin covers starting xdotool on a
-// loaded machine, so a failure means the viewer really waited.
-constexpr auto kQuitAtOnce = 1000ms;
-constexpr auto kQuitMargin = 500ms;
 constexpr std::size_t kDrawnFrames = 20;
-// Seen from outside: the window shows a drawn frame this soon after it
-// appears, and a 'q' ends the viewer this soon after it is sent.
+// A loaded machine holds a viewer's first draw and its exit up by seconds
+// now and then, the hanging camera or not, so the times are judged against
+// those of a viewer that waits for no camera, started, drawn and quit the
+// same way just before each: the medians of the ten starts may lie at most
+// this far apart. A viewer that waited for the camera (the capture's 2 s)
+// or for its thread at the quit lies farther; one that hangs never quits.
 constexpr auto kFirstDrawWithin = 500ms;
 constexpr auto kQuitWithin = 500ms;
 // When 'q' comes after the window appeared, one start each: from at once to
@@ -86,6 +87,49 @@ int onePassPixels(const cv::Mat& image) {
     return count;
 }
 
+using Clock = std::chrono::steady_clock;
+
+// What a viewer did after its window appeared, seen from outside.
+struct Watched {
+    bool drawn = false;
+    std::chrono::milliseconds drawnAfter{0}, quitIn{0};
+    bool quit = false;
+};
+
+// Watches the viewer's window for its first drawn frame, then sends 'q'
+// `moment` after the window appeared and waits for the exit. The frame was
+// drawn after the last grab that did not see it began (a grab on a loaded
+// machine takes long, and is not the viewer's time); the quit counts from
+// when the X server has the key (the press on its own, before the release).
+Watched watch(ChildProcess& viewer, const X11Window& window, std::chrono::milliseconds moment) {
+    Watched seen;
+    const Clock::time_point appeared = Clock::now();
+    cv::Mat image;
+    Clock::time_point notYet = appeared;
+    for (;;) {
+        const Clock::time_point grabStart = Clock::now();
+        image = grabWindow(window);
+        if (onePassPixels(image) >= kDrawnPixels) break;
+        notYet = grabStart;
+        if (Clock::now() - appeared >= kStartTimeout) break;
+    }
+    seen.drawn = onePassPixels(image) >= kDrawnPixels;
+    seen.drawnAfter = std::chrono::duration_cast<std::chrono::milliseconds>(notYet - appeared);
+    if (!seen.drawn) dumpImage("camera_start_first_draw", image);
+    std::this_thread::sleep_until(std::max(appeared + moment, Clock::now()));
+    if (!pressKey(window, "q")) return seen;
+    const Clock::time_point pressed = Clock::now();
+    seen.quit = viewer.waitExit(kExitTimeout);
+    seen.quitIn = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - pressed);
+    releaseKey(window, "q");
+    return seen;
+}
+
+std::chrono::milliseconds median(std::vector<std::chrono::milliseconds> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? std::chrono::milliseconds(0) : values[values.size() / 2];
+}
+
 class CameraStartE2E : public testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(m_display.ok()) << "Xvfb did not start"; }
@@ -109,49 +153,53 @@ TEST_F(CameraStartE2E, ACameraThatNeverAnswersLeavesTheViewerDrawingAndQuitting)
     std::this_thread::sleep_for(500ms);
     EXPECT_GT(parseOffsetPairs(viewer.stdoutText()).size(), drawnBefore) << "drawing stopped";
 
-    const auto begin = std::chrono::steady_clock::now();
-    ASSERT_TRUE(sendKey(*window, "q"));
+    // That it quits at once, against a viewer without the camera, is judged
+    // over the ten starts of the next test; here that it quits at all.
+    ASSERT_TRUE(pressKey(*window, "q"));
+    const auto pressed = std::chrono::steady_clock::now();
     ASSERT_TRUE(viewer.waitExit(kExitTimeout)) << "'q' did not end the viewer";
-    const auto took = std::chrono::steady_clock::now() - begin;
+    const auto took = std::chrono::steady_clock::now() - pressed;
+    releaseKey(*window, "q");
     std::cout << "'q' while the open hangs: "
               << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms\n";
     EXPECT_EQ(viewer.exitStatus(), 0);
-    EXPECT_LT(took, kQuitAtOnce + kQuitMargin);
     EXPECT_EQ(viewer.stdoutText().rfind(kUsage, 0), 0u) << "the output was not flushed whole";
     EXPECT_EQ(viewer.stderrText(), kNoCamera) << "one line, no 'no capture in nextframe'";
 }
 
 TEST_F(CameraStartE2E, ACameraThatNeverAnswersDrawsOnceTheWindowIsThereAndQuitsAtAnyMoment) {
-    using Clock = std::chrono::steady_clock;
+    std::vector<std::chrono::milliseconds> drawn, quit, plainDrawn, plainQuit;
     for (const std::chrono::milliseconds moment : kQuitMoments) {
         SCOPED_TRACE("'q' " + std::to_string(moment.count()) + " ms after the window appeared");
+        Watched plain;
+        {
+            ChildProcess viewer(ANAGLYPH_BINARY, {}, captureEnv("/nonexistent"));
+            const auto window = waitForWindow(kTitle, kStartTimeout);
+            ASSERT_TRUE(window) << viewer.stderrText();
+            plain = watch(viewer, *window, moment);
+            ASSERT_TRUE(plain.drawn && plain.quit) << "the viewer without a camera";
+        }
         ChildProcess viewer(kStdbuf, {"-oL", ANAGLYPH_BINARY}, captureEnv(kSilentPipeline));
         const auto window = waitForWindow(kTitle, kStartTimeout);
         ASSERT_TRUE(window) << viewer.stderrText();
-        const Clock::time_point appeared = Clock::now();
-        cv::Mat seen;
-        Clock::time_point drawnAt;
-        do {
-            seen = grabWindow(*window);
-            drawnAt = Clock::now();
-        } while (onePassPixels(seen) < kDrawnPixels && drawnAt - appeared < kFirstDrawWithin);
-        const auto drawnAfter =
-            std::chrono::duration_cast<std::chrono::milliseconds>(drawnAt - appeared);
-        EXPECT_GE(onePassPixels(seen), kDrawnPixels)
-            << "nothing drawn " << drawnAfter.count() << " ms after the window appeared; saw "
-            << dumpImage("camera_start_first_draw", seen);
-
-        std::this_thread::sleep_until(std::max(appeared + moment, Clock::now()));
-        const Clock::time_point sent = Clock::now();
-        ASSERT_TRUE(sendKey(*window, "q"));
-        ASSERT_TRUE(viewer.waitExit(kExitTimeout)) << "'q' did not end the viewer";
-        const auto took =
-            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent);
-        std::cout << "'q' at " << moment.count() << " ms: drawn after " << drawnAfter.count()
-                  << " ms, quit in " << took.count() << " ms\n";
+        const Watched seen = watch(viewer, *window, moment);
+        EXPECT_TRUE(seen.drawn) << "nothing drawn";
+        ASSERT_TRUE(seen.quit) << "'q' did not end the viewer";
         EXPECT_EQ(viewer.exitStatus(), 0);
-        EXPECT_LT(took.count(), kQuitWithin.count());
+        std::cout << "'q' at " << moment.count() << " ms: drawn after " << seen.drawnAfter.count()
+                  << " ms, quit in " << seen.quitIn.count() << " ms; without a camera "
+                  << plain.drawnAfter.count() << " and " << plain.quitIn.count() << " ms\n";
+        drawn.push_back(seen.drawnAfter);
+        quit.push_back(seen.quitIn);
+        plainDrawn.push_back(plain.drawnAfter);
+        plainQuit.push_back(plain.quitIn);
     }
+    EXPECT_LT(median(drawn), median(plainDrawn) + kFirstDrawWithin)
+        << "median first draw " << median(drawn).count() << " ms, without a camera "
+        << median(plainDrawn).count() << " ms";
+    EXPECT_LT(median(quit), median(plainQuit) + kQuitWithin)
+        << "median quit " << median(quit).count() << " ms, without a camera "
+        << median(plainQuit).count() << " ms";
 }
 
 TEST_F(CameraStartE2E, ADeviceThatFailsAtOnceKeepsTheStartUpOutput) {

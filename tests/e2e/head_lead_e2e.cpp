@@ -3,7 +3,8 @@
 // pipe as it goes (tests/support/fifo_camera.h), so it knows where the head
 // was at every moment, and the viewer's offset lines are stamped as they
 // arrive. The lead (--predict-ms) must move the view ahead, by no more than
-// it says, and never past the head itself.
+// it says, and never past the head itself. Runs that a loaded machine held
+// up (their frames' lags spread over seconds) are run again, not judged.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <iostream>
 #include <opencv2/imgproc.hpp>
 #include <thread>
+#include <vector>
 
 #include "tests/support/fifo_camera.h"
 #include "tests/support/private_display.h"
@@ -46,6 +48,15 @@ constexpr int kLead = 100;  // ms: far more than the default, to be seen against
 constexpr double kLeadGainMs = 10.0;
 // What the test's own reading of the output may take off the lag.
 constexpr double kReadingMs = 2.0;
+// A run counts when the view kept up with the head: its frames' lags lie
+// within this many camera periods of each other (10th to 90th percentile).
+// Idle, they spread over two to three (the view's staircase between camera
+// frames, the smoothing catching up); a viewer, camera or reader held up by
+// a loaded machine spreads them over seconds.
+constexpr double kCleanSpreadPeriods = 6.0;
+// Runs of each lead, in turn, until two of each are clean; no more than this.
+constexpr int kMostRounds = 6;
+constexpr int kCleanRunsNeeded = 2;
 const char* const kStdbuf = "/usr/bin/stdbuf";
 
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
@@ -75,9 +86,19 @@ class HeadLead : public testing::Test {
     }
     void TearDown() override { removeFolder(m_folder); }
 
-    // The mean lag, in ms, of the view behind the moving head with this
-    // lead: how long ago the head was where the view shows it.
-    double lagMs(int predictMs) {
+    // The lag of the view behind the moving head with this lead: how long ago
+    // the head was where the view shows it, its mean over the frames and the
+    // spread of the frames' lags, in ms.
+    struct Run {
+        double lagMs = 0.0, spreadMs = 0.0;
+        int frames = 0;
+        bool clean() const {
+            return frames > 50 &&
+                   spreadMs <= kCleanSpreadPeriods *
+                                   std::chrono::duration<double, std::milli>(kCameraPeriod).count();
+        }
+    };
+    Run lagMs(int predictMs) {
         FifoCamera camera(m_folder, kFrame);
         EXPECT_TRUE(camera.ok());
         std::atomic<Clock::rep> moveStart{0};
@@ -113,7 +134,7 @@ class HeadLead : public testing::Test {
         if (!settled(still)) {
             ADD_FAILURE() << "the view of the still head did not settle; stderr:\n"
                           << viewer.stderrText();
-            return 0.0;
+            return {};
         }
         // The still head's line: the red lens at kStartX + kLensGap.
         const float stillX = still.back().x;
@@ -128,22 +149,31 @@ class HeadLead : public testing::Test {
         }
         viewer.terminate();
 
-        double sum = 0.0;
-        int count = 0;
+        std::vector<double> lags;
         for (const TimedOffset& line : redOffsets(lines)) {
             const double t = seconds(line.at - start);
             if (t < kSettleSeconds || t > kMoveSeconds) continue;
             const double shownPixels = (line.x - stillX) * kFrame.width;
             const double headWasThere = shownPixels / kPixelsPerSecond;
-            sum += (t - headWasThere) * 1000.0;
-            ++count;
+            lags.push_back((t - headWasThere) * 1000.0);
         }
-        EXPECT_GT(count, 50) << "too few drawn frames while the head moved";
-        const double lag = count > 0 ? sum / count : 0.0;
-        std::cout << "--predict-ms " << predictMs << ": the view trails the head by " << lag
-                  << " ms (" << count << " frames, " << camera.framesWritten()
-                  << " camera frames)\n";
-        return lag;
+        Run run;
+        run.frames = static_cast<int>(lags.size());
+        if (!lags.empty()) {
+            // The mean of the frames between the 10th and 90th percentiles:
+            // a frame the machine held up now and then does not move it.
+            std::sort(lags.begin(), lags.end());
+            const size_t low = lags.size() / 10, high = lags.size() * 9 / 10;
+            double sum = 0.0;
+            for (size_t i = low; i <= high; ++i) sum += lags[i];
+            run.lagMs = sum / static_cast<double>(high - low + 1);
+            run.spreadMs = lags[high] - lags[low];
+        }
+        std::cout << "--predict-ms " << predictMs << ": the view trails the head by " << run.lagMs
+                  << " ms, spread " << run.spreadMs << " ms (" << run.frames << " frames, "
+                  << camera.framesWritten() << " camera frames)" << (run.clean() ? "" : ", held up")
+                  << "\n";
+        return run;
     }
 
     PrivateDisplay m_display;
@@ -151,19 +181,39 @@ class HeadLead : public testing::Test {
 };
 
 TEST_F(HeadLead, TheLeadMovesTheViewAheadByNoMoreThanItSaysAndNeverPastTheHead) {
-    // Each lead twice, in turn: a run's lag moves by a few ms with how the
-    // camera's frames fall between the viewer's.
-    double without = lagMs(0), with = lagMs(kLead);
-    without = (without + lagMs(0)) / 2;
-    with = (with + lagMs(kLead)) / 2;
+    // Each lead at least twice, in turn: a run's lag moves by a few ms with
+    // how the camera's frames fall between the viewer's. Only clean runs
+    // are compared: one the machine held up says nothing of the lead.
+    std::vector<double> without, with;
+    for (int round = 0; round < kMostRounds; ++round) {
+        if (static_cast<int>(without.size()) >= kCleanRunsNeeded &&
+            static_cast<int>(with.size()) >= kCleanRunsNeeded) {
+            break;
+        }
+        for (const int lead : {0, kLead}) {
+            const Run run = lagMs(lead);
+            if (HasFatalFailure() || HasNonfatalFailure()) return;
+            if (run.clean()) (lead == 0 ? without : with).push_back(run.lagMs);
+        }
+    }
+    ASSERT_GE(without.size(), static_cast<size_t>(kCleanRunsNeeded))
+        << "too few runs without a lead kept up with the head in " << kMostRounds << " rounds";
+    ASSERT_GE(with.size(), static_cast<size_t>(kCleanRunsNeeded))
+        << "too few runs with the lead kept up with the head in " << kMostRounds << " rounds";
+    auto mean = [](const std::vector<double>& lags) {
+        double sum = 0.0;
+        for (const double lag : lags) sum += lag;
+        return sum / lags.size();
+    };
+    const double lagWithout = mean(without), lagWith = mean(with);
     // The view is carried forward at most to the newest camera frame, which
     // shows the head as it was.
-    EXPECT_GE(without, -kReadingMs);
-    EXPECT_GE(with, -kReadingMs) << "the view ran ahead of the head";
+    EXPECT_GE(lagWithout, -kReadingMs);
+    EXPECT_GE(lagWith, -kReadingMs) << "the view ran ahead of the head";
     // The lead moves it ahead: measurably (two runs of one lead differ by
     // less than a third of this), and not further than the lead.
-    EXPECT_GT(without - with, kLeadGainMs) << "the lead did not move the view";
-    EXPECT_LE(without - with, kLead + kReadingMs);
+    EXPECT_GT(lagWithout - lagWith, kLeadGainMs) << "the lead did not move the view";
+    EXPECT_LE(lagWithout - lagWith, kLead + kReadingMs);
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 // F12 in the real viewer: the PNG it names holds what the window shows, at its
-// size; a second F12 in the same second keeps the first; a folder that cannot
-// be written gives one line on standard error and the viewer goes on.
+// size; a second F12 in the same second keeps the first (each F12 sent once
+// the save before it is done, so that a loaded machine cannot merge two
+// presses into one frame); a folder that cannot be written gives one line on
+// standard error and the viewer goes on.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
@@ -67,15 +70,45 @@ class ScreenshotE2E : public ::testing::Test {
     std::optional<X11Window> window;
 };
 
+// The time stamp in a saved file's name, box-YYYYMMDD-HHMMSS[-N].png, and
+// which save of that second it is (N, 1 without it).
+std::string stampOf(const std::string& file) {
+    const std::size_t at = file.rfind("/box-");
+    return at == std::string::npos ? "" : file.substr(at + 5, 15);
+}
+int attemptOf(const std::string& file) {
+    const std::size_t at = file.rfind("/box-");
+    if (at == std::string::npos || file.size() < at + 5 + 15 + 4) return 0;
+    const std::string rest = file.substr(at + 5 + 15);  // "-N.png" or ".png"
+    return rest == ".png" ? 1 : std::atoi(rest.c_str() + 1);
+}
+
 TEST_F(ScreenshotE2E, F12SavesWhatTheWindowShows) {
     const std::string pictures = scratchFolder("screenshot_pictures");
     start(pictures);
-    ASSERT_TRUE(sendKey(*window, "F12"));
-    ASSERT_TRUE(sendKey(*window, "F12"));
-    ASSERT_TRUE(waitForSaved(*viewer, 2)) << viewer->stdoutText() << viewer->stderrText();
-    const std::vector<std::string> files = savedFiles(viewer->stdoutText());
-    ASSERT_EQ(files.size(), 2u);
-    EXPECT_NE(files[0], files[1]);
+    // Each F12 waits for the save before it: two presses the viewer sees in
+    // one frame would be one save on a loaded machine. A pair whose saves
+    // fall in two seconds is pressed again, so that one pair shares a second.
+    constexpr int kMostPairs = 5;
+    std::vector<std::string> files;
+    bool sameSecond = false;
+    for (int pair = 0; pair < kMostPairs && !sameSecond; ++pair) {
+        for (int press = 0; press < 2; ++press) {
+            ASSERT_TRUE(sendKey(*window, "F12"));
+            ASSERT_TRUE(waitForSaved(*viewer, files.size() + 1))
+                << viewer->stdoutText() << viewer->stderrText();
+            files = savedFiles(viewer->stdoutText());
+        }
+        const std::string& first = files[files.size() - 2];
+        const std::string& second = files.back();
+        EXPECT_NE(first, second);
+        sameSecond = stampOf(first) == stampOf(second);
+        // The second save of a second keeps the first and takes the next name.
+        if (sameSecond) {
+            EXPECT_EQ(attemptOf(second), attemptOf(first) + 1) << second;
+        }
+    }
+    EXPECT_TRUE(sameSecond) << "no two saves in one second in " << kMostPairs << " pairs";
     for (const std::string& file : files) {
         EXPECT_EQ(file.rfind(pictures + "/anaglyph/box-", 0), 0u) << file;
         EXPECT_EQ(file.substr(file.size() - 4), ".png") << file;

@@ -22,6 +22,10 @@ constexpr auto kRunTimeout = 40s;
 // A thirtieth of a camera pixel at 320 x 240: the residual the filter may
 // still carry a few seconds after the head stopped.
 constexpr float kConverged = 1e-4f;
+// Of the frames drawn while the smoothed offsets move, at least this share
+// change: all or nearly all of them idle, 160 of 278 on fifteen busy cores;
+// unsmoothed, only the polls' frames, 9 of 59 to 142.
+constexpr double kMostFramesChange = 0.4;
 
 struct Replay {
     std::vector<OffsetPair> pairs;  // every frame's pair, in order
@@ -39,6 +43,18 @@ int changes(const std::vector<OffsetPair>& pairs) {
         changed += distance(pairs[i], pairs[i - 1]) > 0.0f;
     }
     return changed;
+}
+
+// The frames from the first change to the last, both counted: the frames
+// drawn while the offsets moved.
+int movingFrames(const std::vector<OffsetPair>& pairs) {
+    std::size_t first = 0, last = 0;
+    for (std::size_t i = 1; i < pairs.size(); ++i) {
+        if (distance(pairs[i], pairs[i - 1]) == 0.0f) continue;
+        if (first == 0) first = i;
+        last = i;
+    }
+    return first == 0 ? 0 : static_cast<int>(last - first + 1);
 }
 
 class SmoothingE2E : public testing::Test {
@@ -98,9 +114,21 @@ TEST_F(SmoothingE2E, SmoothedOffsetsMoveOnMoreFramesAndComeToThePlainOnes) {
               << " changes; plain " << plain.pairs.size() << " frames, " << changes(plain.pairs)
               << " changes\n";
     ASSERT_FALSE(smoothed.pairs.empty()) << smoothed.stderrText;
+    // Smoothed, the offsets change on many frames while they move, not only
+    // at polls. How many frames that is depends on how fast this machine
+    // draws against the polls (at 7 frames a second, loaded, nearly every
+    // frame polls), so the changes are counted against the frames drawn
+    // while the offsets moved: unsmoothed they change on a poll's frame
+    // only, a third of them or fewer when idle.
     const int smoothedChanges = changes(smoothed.pairs);
-    EXPECT_GT(smoothedChanges, 5 * changes(plain.pairs))
+    const int moving = movingFrames(smoothed.pairs);
+    std::cout << "smoothed: " << smoothedChanges << " changes in " << moving
+              << " frames while moving; plain: " << changes(plain.pairs) << " in "
+              << movingFrames(plain.pairs) << "\n";
+    EXPECT_GT(smoothedChanges, 2 * changes(plain.pairs))
         << "smoothed " << smoothedChanges << " changes in " << smoothed.pairs.size() << " frames";
+    EXPECT_GE(smoothedChanges, kMostFramesChange * moving)
+        << "smoothed " << smoothedChanges << " changes in " << moving << " frames while moving";
     EXPECT_LE(distance(smoothed.pairs.back(), m_still), kConverged)
         << "last smoothed " << toString(smoothed.pairs.back()) << ", plain " << toString(m_still);
     // It comes there without swinging past: every lens coordinate stays on the

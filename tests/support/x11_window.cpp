@@ -174,9 +174,17 @@ bool runXdotool(const std::string& action, const X11Window& window, const std::s
 // Press and release apart: a key that ends the viewer closes the window before
 // the release arrives, and that must not count as a key that was not typed.
 bool sendKey(const X11Window& window, const std::string& keysym) {
-    if (!runXdotool("keydown", window, keysym, false)) return false;
-    runXdotool("keyup", window, keysym, true);  // its failure for a closed window is expected
+    if (!pressKey(window, keysym)) return false;
+    releaseKey(window, keysym);
     return true;
+}
+
+bool pressKey(const X11Window& window, const std::string& keysym) {
+    return runXdotool("keydown", window, keysym, false);
+}
+
+void releaseKey(const X11Window& window, const std::string& keysym) {
+    runXdotool("keyup", window, keysym, true);  // its failure for a closed window is expected
 }
 
 cv::Size screenSize() {

@@ -21,6 +21,11 @@ cv::Mat grabWindow(const X11Window& window);
 
 // Types a key (an X keysym name such as "q" or "Escape") into the window.
 bool sendKey(const X11Window& window, const std::string& keysym);
+// The press and the release on their own: a test that times what a key
+// does counts from the press's return (the X server has it by then), not
+// from the start of the tool that sends it, nor after the release.
+bool pressKey(const X11Window& window, const std::string& keysym);
+void releaseKey(const X11Window& window, const std::string& keysym);
 
 // The default screen's size in pixels; empty when the display does not open.
 cv::Size screenSize();

@@ -7,23 +7,18 @@
 namespace lens {
 namespace detail {
 
-#ifdef ANAGLYPH_HAVE_AVX2_KERNELS
 namespace {
 
-// Lightness is (max + min) / 2 and saturation (max - min) over the smaller of
-// max + min and 510 - (max + min), in bytes; hue in degrees is 60 times the
-// difference of the other two channels over (max - min), from 0 (red most),
-// 120 (green most) or 240 (blue most). Each bound is widened by the margin.
-constexpr int kMarginL = 1, kMarginS = 1, kMarginDegrees = 2;
-// A byte value v of L is reached from max + min = 2v - 1 to 2v + 1.
-constexpr int lowestSum(int minL) { return 2 * (minL - kMarginL) - 1; }
-constexpr int highestSum(int maxL) { return 2 * (maxL + kMarginL) + 1; }
-// Likewise H byte h from hue degrees 2h - 1 to 2h + 1; the bounds below are
-// degrees past the base hue of the channel that is most.
-constexpr int kRedLowDegrees = 2 * kRedMaxLowH + 1 + kMarginDegrees;
-constexpr int kRedHighDegrees = 2 * kRedMinHighH - 1 - kMarginDegrees - 360;
-constexpr int kCyanLowDegrees = 2 * kCyanMinH - 1 - kMarginDegrees - 120;
-constexpr int kCyanHighDegrees = 2 * kCyanMaxH + 1 + kMarginDegrees - 240;
+constexpr ScreenGates kFixedGates =
+    screenGates({kRedMinHighH - 180, kRedMaxLowH, kRedMinS, kRedMinL, kRedMaxL},
+                {kCyanMinH - 90, kCyanMaxH - 90, kCyanMinS, kCyanMinL, kCyanMaxL});
+
+}  // namespace
+
+const ScreenGates& fixedScreenGates() { return kFixedGates; }
+
+#ifdef ANAGLYPH_HAVE_AVX2_KERNELS
+namespace {
 
 #define ANAGLYPH_AVX2 __attribute__((target("avx2"))) inline
 
@@ -36,15 +31,15 @@ ANAGLYPH_AVX2 __m256i within(__m256i x, int lo, int hi) {
                             _mm256_cmpgt_epi16(words(hi + 1), x));
 }
 
-// S >= minS - margin where 255 * (max - min) >= that times the divisor;
+// S >= minS (its margin taken off) where 255 * (max - min) >= that times the divisor;
 // spread, 255 times the difference, reaches 65025, so it is compared unsigned.
 ANAGLYPH_AVX2 __m256i saturated(__m256i spread, __m256i divisor, int minS) {
-    const __m256i needed = times(divisor, minS - kMarginS);
+    const __m256i needed = times(divisor, minS);
     return _mm256_cmpeq_epi16(_mm256_max_epu16(spread, needed), spread);
 }
 
 // All-ones in the 16-bit lanes (one pixel each, channels 0..255) that may pass.
-ANAGLYPH_AVX2 __m256i mayPass(__m256i b, __m256i g, __m256i r) {
+ANAGLYPH_AVX2 __m256i mayPass(__m256i b, __m256i g, __m256i r, const ScreenGates& k) {
     const __m256i most = _mm256_max_epi16(_mm256_max_epi16(r, g), b);
     const __m256i least = _mm256_min_epi16(_mm256_min_epi16(r, g), b);
     const __m256i diff = _mm256_sub_epi16(most, least), sum = _mm256_add_epi16(most, least);
@@ -58,19 +53,32 @@ ANAGLYPH_AVX2 __m256i mayPass(__m256i b, __m256i g, __m256i r) {
     const __m256i br = times(_mm256_sub_epi16(b, r), 60);
     const __m256i rg = times(_mm256_sub_epi16(r, g), 60);
     const __m256i redHue =
-        _mm256_andnot_si256(_mm256_or_si256(_mm256_cmpgt_epi16(gb, times(diff, kRedLowDegrees)),
-                                            _mm256_cmpgt_epi16(times(diff, kRedHighDegrees), gb)),
+        _mm256_andnot_si256(_mm256_or_si256(_mm256_cmpgt_epi16(gb, times(diff, k.redAboveDegrees)),
+                                            _mm256_cmpgt_epi16(times(diff, k.redBelowDegrees), gb)),
                             redMost);
     const __m256i cyanHue = _mm256_or_si256(
-        _mm256_andnot_si256(_mm256_cmpgt_epi16(times(diff, kCyanLowDegrees), br), greenMost),
-        _mm256_andnot_si256(_mm256_cmpgt_epi16(rg, times(diff, kCyanHighDegrees)), blueMost));
+        _mm256_andnot_si256(_mm256_cmpgt_epi16(times(diff, k.cyanFromDegrees), br), greenMost),
+        _mm256_andnot_si256(_mm256_cmpgt_epi16(rg, times(diff, k.cyanToDegrees)), blueMost));
     const __m256i red =
-        _mm256_and_si256(_mm256_and_si256(redHue, saturated(spread, divisor, kRedMinS)),
-                         within(sum, lowestSum(kRedMinL), highestSum(kRedMaxL)));
+        _mm256_and_si256(_mm256_and_si256(redHue, saturated(spread, divisor, k.redMinS)),
+                         within(sum, k.redLowestSum, k.redHighestSum));
     const __m256i cyan =
-        _mm256_and_si256(_mm256_and_si256(cyanHue, saturated(spread, divisor, kCyanMinS)),
-                         within(sum, lowestSum(kCyanMinL), highestSum(kCyanMaxL)));
+        _mm256_and_si256(_mm256_and_si256(cyanHue, saturated(spread, divisor, k.cyanMinS)),
+                         within(sum, k.cyanLowestSum, k.cyanHighestSum));
     return _mm256_or_si256(red, cyan);
+}
+
+// Inlined into each entry, so the fixed gates' terms are constants there.
+ANAGLYPH_AVX2 uint32_t mask(const uchar* bgr, const ScreenGates& gates) {
+    __m256i b, g, r;
+    deinterleave(bgr, b, g, r);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i low = mayPass(_mm256_unpacklo_epi8(b, zero), _mm256_unpacklo_epi8(g, zero),
+                                _mm256_unpacklo_epi8(r, zero), gates);
+    const __m256i high = mayPass(_mm256_unpackhi_epi8(b, zero), _mm256_unpackhi_epi8(g, zero),
+                                 _mm256_unpackhi_epi8(r, zero), gates);
+    // Unpacking and packing both stay within the lanes: pixel order is back.
+    return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_packs_epi16(low, high)));
 }
 
 #undef ANAGLYPH_AVX2
@@ -78,20 +86,18 @@ ANAGLYPH_AVX2 __m256i mayPass(__m256i b, __m256i g, __m256i r) {
 }  // namespace
 
 __attribute__((target("avx2"))) uint32_t mayScoreMaskAvx2(const uchar* bgr) {
-    __m256i b, g, r;
-    deinterleave(bgr, b, g, r);
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i low = mayPass(_mm256_unpacklo_epi8(b, zero), _mm256_unpacklo_epi8(g, zero),
-                                _mm256_unpacklo_epi8(r, zero));
-    const __m256i high = mayPass(_mm256_unpackhi_epi8(b, zero), _mm256_unpackhi_epi8(g, zero),
-                                 _mm256_unpackhi_epi8(r, zero));
-    // Unpacking and packing both stay within the lanes: pixel order is back.
-    return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_packs_epi16(low, high)));
+    return mask(bgr, kFixedGates);
+}
+
+__attribute__((target("avx2"))) uint32_t mayScoreMaskAvx2(const uchar* bgr,
+                                                          const ScreenGates& gates) {
+    return mask(bgr, gates);
 }
 
 #else
 
 uint32_t mayScoreMaskAvx2(const uchar*) { return ~uint32_t{0}; }
+uint32_t mayScoreMaskAvx2(const uchar*, const ScreenGates&) { return ~uint32_t{0}; }
 
 #endif
 

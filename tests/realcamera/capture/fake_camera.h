@@ -23,8 +23,13 @@ struct FakeCamera {
     std::condition_variable changed;
     std::deque<std::optional<cv::Mat>> script;  // what the next grabs return; nullopt fails
     int grabsBegun = 0;
-    int opensToFail = 0;  // the next this many opens fail
-    std::vector<CaptureClock::time_point> opens;
+    int opensToFail = 0;                          // the next this many opens fail
+    std::vector<CaptureClock::time_point> opens;  // when each open went ahead
+    // When each open was called, before any wait below.
+    std::vector<CaptureClock::time_point> openCalls;
+    // When at least 0: opens past this many wait until it is raised (or
+    // unblocked), so a test can look between two opens however slow it runs.
+    int opensAllowed = -1;
     int closes = 0;
     bool destroyed = false;  // the capture thread let its grabber go
     bool unblocked = false;  // a grab waiting with nothing scripted returns false
@@ -67,8 +72,13 @@ class FakeGrabber : public Grabber {
     bool open() override {
         std::unique_lock<std::mutex> lock(m_camera->mutex);
         FakeCamera& camera = *m_camera;
-        camera.changed.wait_for(lock, FakeCamera::kGuard,
-                                [&camera] { return !camera.openHangs || camera.unblocked; });
+        camera.openCalls.push_back(CaptureClock::now());
+        camera.changed.notify_all();
+        camera.changed.wait_for(lock, FakeCamera::kGuard, [&camera] {
+            const bool allowed = camera.opensAllowed < 0 ||
+                                 static_cast<int>(camera.opens.size()) < camera.opensAllowed;
+            return (!camera.openHangs && allowed) || camera.unblocked;
+        });
         m_camera->opens.push_back(CaptureClock::now());
         m_camera->changed.notify_all();
         if (m_camera->opensToFail == 0) return true;

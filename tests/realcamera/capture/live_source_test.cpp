@@ -76,15 +76,20 @@ TEST_F(LiveSourceTest, FailedCameraIsOpenedAgainAtThePaceSetAndFramesFollow) {
     ASSERT_TRUE(waitForGrab(2));
     ASSERT_EQ(source->take(m_frame), FrameStatus::New);
 
-    m_camera->push(std::nullopt);  // unplugged
+    const CaptureClock::time_point unplugged = CaptureClock::now();  // before the first reopen
+    m_camera->push(std::nullopt);
     ASSERT_TRUE(m_camera->waitUntil([this] { return m_camera->opens.size() >= 4; }));
     {
         std::lock_guard<std::mutex> lock(m_camera->mutex);
         EXPECT_EQ(m_camera->closes, 1);
         // The camera had run, so the first attempt comes at once; the two
-        // that follow a failed open wait the interval each.
-        for (std::size_t i = 2; i < m_camera->opens.size(); ++i) {
-            EXPECT_GE(m_camera->opens[i] - m_camera->opens[i - 1], kQuick.reopenInterval)
+        // that follow a failed open wait the interval each. The source's
+        // attempts come before the fake sees them, so the bounds count from
+        // the unplugging, which came before them all.
+        ASSERT_EQ(m_camera->openCalls.size(), 4u);
+        for (std::size_t i = 2; i < m_camera->openCalls.size(); ++i) {
+            EXPECT_GE(m_camera->openCalls[i] - unplugged,
+                      static_cast<int>(i - 1) * kQuick.reopenInterval)
                 << "open " << i;
         }
     }
@@ -174,15 +179,25 @@ TEST_F(LiveSourceTest, AnOpenThatAnswersLateBringsTheFrames) {
 
 TEST_F(LiveSourceTest, AFirstOpenThatFailsIsSaidAndTriedAgainAtThePace) {
     m_camera->opensToFail = 1;
+    // The second open waits until the test has looked, however late the
+    // test's thread runs after the first (a loaded machine, a sanitizer).
+    m_camera->opensAllowed = 1;
+    const CaptureClock::time_point started = CaptureClock::now();  // before the first attempt
     auto source = start();
     EXPECT_EQ(source->waitForFirstOpen(FakeCamera::kGuard), FirstOpen::Failed);
     EXPECT_FALSE(source->cameraOpened());
+    ASSERT_TRUE(m_camera->waitUntil([this] { return m_camera->openCalls.size() >= 2; }));
+    EXPECT_FALSE(source->cameraOpened()) << "only an open that succeeds counts";
+    m_camera->change([](FakeCamera& camera) { camera.opensAllowed = -1; });
     m_camera->push(numberedFrame(6));
     ASSERT_TRUE(waitForGrab(1));
     EXPECT_TRUE(source->cameraOpened()) << "the open that succeeded later counts";
     std::lock_guard<std::mutex> lock(m_camera->mutex);
     ASSERT_EQ(m_camera->opens.size(), 2u);
-    EXPECT_GE(m_camera->opens[1] - m_camera->opens[0], kQuick.reopenInterval);
+    // The pace: the second attempt comes the interval after the first, which
+    // came after the start (the fake sees a call only some time after the
+    // source's own attempt, so its first call is no bound).
+    EXPECT_GE(m_camera->openCalls[1] - started, kQuick.reopenInterval);
 }
 
 // A source with frames at once (a file, sync=false) is grabbed about once per

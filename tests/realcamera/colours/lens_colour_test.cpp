@@ -223,6 +223,51 @@ TEST(LearnLensColour, TheRingRaisesTheSaturationAboveACastWall) {
     EXPECT_GT(scoreOf(lensCyan, *learned.cyan, Lens::Cyan), 0) << line;
 }
 
+// A lens of three hues in HLS, on skin that neither lens's bounds hold: a
+// fifth of it at the low hue, a fifth at the high, the rest between. The
+// 10th and 90th percentiles are the low and high hues, the median the
+// middle, so the window reaches the farther of them plus the hue margin, and
+// the lightness band the lens's lightness plus the light margin each way.
+TEST(LearnLensColour, TheWindowReachesTheMarginsBeyondTheLens) {
+    struct Case {
+        Lens lens;
+        int low, middle, high;  // OpenCV hues
+        int light, saturation;
+        colours::LensColour expected;
+    };
+    const int reach = 8 + colours::kHueMargin;
+    const Case cases[] = {
+        {Lens::Cyan,
+         82,
+         90,
+         98,
+         120,
+         200,
+         {0, reach, 200, 120 - colours::kLightMargin, 120 + colours::kLightMargin}},
+        {Lens::Red,
+         170,
+         178,
+         6,
+         100,
+         210,
+         {-2, reach, 210, 100 - colours::kLightMargin, 100 + colours::kLightMargin}},
+    };
+    for (const Case& c : cases) {
+        cv::Mat hls(60, 60, CV_8UC3, cv::Scalar(15, 150, 100));  // skin: hue 15, saturation 100
+        const cv::Rect box(20, 20, 10, 10);
+        hls(box).setTo(cv::Scalar(c.middle, c.light, c.saturation));
+        hls(cv::Rect(20, 20, 10, 2)).setTo(cv::Scalar(c.low, c.light, c.saturation));
+        hls(cv::Rect(20, 28, 10, 2)).setTo(cv::Scalar(c.high, c.light, c.saturation));
+        const colours::Learned learned = colours::learnLensColour(hls, box, c.lens);
+        ASSERT_TRUE(learned.colour) << learned.why;
+        EXPECT_EQ(learned.colour->hueCentre, c.expected.hueCentre);
+        EXPECT_EQ(learned.colour->hueReach, c.expected.hueReach);
+        EXPECT_EQ(learned.colour->minSaturation, c.expected.minSaturation);
+        EXPECT_EQ(learned.colour->lightLow, c.expected.lightLow);
+        EXPECT_EQ(learned.colour->lightHigh, c.expected.lightHigh);
+    }
+}
+
 TEST(ScoreWithColours, NothingLearnedIsTheFixedGatesByteForByte) {
     // Every colour there is, once; then a learned pair forgotten again.
     const cv::Mat hls = toHls(everyColour(4096));

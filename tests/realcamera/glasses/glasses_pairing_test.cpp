@@ -216,4 +216,31 @@ TEST(GlassesContinuity, ALoneLensIsTrackedWhereThePairWasAndNowhereElse) {
     EXPECT_FALSE(found.cyanFound || found.redFound);
 }
 
+TEST(GlassesContinuity, ALoneLensIsFollowedOnlyAtASizeTheHeldLensCouldHave) {
+    // The held red lens is 20 px wide; alone, a lens at its place is followed
+    // up to 1.6 times wider or narrower than that, and no further.
+    struct Case {
+        int width;
+        bool followed;
+    };
+    for (const Case c : {Case{20, true}, Case{30, true}, Case{14, true}, Case{34, false},
+                         Case{12, false}, Case{44, false}}) {
+        const Glasses held(100, 80);
+        lens::GlassesTracker tracker = holding(held);
+        const cv::Size size = lensOf(c.width);
+        const cv::Point centre(held.red.x + held.red.width / 2, held.red.y + held.red.height / 2);
+        const cv::Rect lone(centre.x - size.width / 2, centre.y - size.height / 2, size.width,
+                            size.height);
+        ScoreFrame frame;
+        paint(frame.red, lone);
+        const lens::GlassesResult found = tracker.track(frame.scores());
+        EXPECT_FALSE(found.cyanFound) << c.width;
+        EXPECT_EQ(found.redFound, c.followed) << c.width << " px";
+        if (c.followed && found.redFound) {
+            EXPECT_TRUE(fits(found.red, lone)) << c.width;
+        }
+        dumpImageIfFailed(frame.both(), std::to_string(c.width));
+    }
+}
+
 }  // namespace
