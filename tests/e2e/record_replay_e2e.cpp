@@ -14,7 +14,9 @@ using namespace std::chrono_literals;
 
 constexpr int kFrames = 8;
 constexpr unsigned kSeed = 77u;
-constexpr auto kRunTimeout = 30s;
+// Only a guard against a viewer that never tracks: the wait ends at the last
+// pair, and a starved machine has taken more than 30 s to show eight frames.
+constexpr auto kRunTimeout = 120s;
 
 int countFiles(const std::string& folder) {
     int count = 0;

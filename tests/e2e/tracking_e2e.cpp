@@ -16,7 +16,9 @@ using namespace std::chrono_literals;
 constexpr int kFrames = 10;
 constexpr unsigned kSeed = 20240611u;
 constexpr float kCalibrated = 0.5f;  // the default calibration of every box
-constexpr auto kTrackingTimeout = 30s;
+// Only a guard against a viewer that never tracks: the wait ends at the last
+// pair, and a starved machine has taken more than 30 s to get there.
+constexpr auto kTrackingTimeout = 120s;
 
 // What the lens search makes of one frame, as the two offset lines print it.
 OffsetPair expectedOffsets(const GlassesFrame& frame) {
