@@ -146,6 +146,13 @@ TEST_F(RelayE2E, ReceivedPosesComeBackBadOnesAreCountedAndAStopIsSaid) {
         expectPose(back.back(), expected, 0.02, 0.1);
     }
 
+    // The poses sent while waiting for an answer may still be on their way
+    // back on a busy machine: take them all, until the viewer has been quiet
+    // for a while, so what comes back from here on answers what follows.
+    const auto quietBy = std::chrono::steady_clock::now() + 20s;
+    while (!port.receiveFor(500ms).empty() && std::chrono::steady_clock::now() < quietBy) {
+    }
+
     // Bad datagrams: short, long, NaN, infinite, beyond 300 cm and 180 degrees.
     const double nan = std::nan("");
     const SixDoubles bad[] = {{{nan, 0, 0, 0, 0, 0}},
